@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds and runs every test under a private Xvfb.
+#   scripts/test.sh            the normal build
+#   scripts/test.sh --asan     AddressSanitizer with UndefinedBehaviorSanitizer
+#   scripts/test.sh --tsan     ThreadSanitizer
+# Extra arguments after -- go to ctest (for example: -- -R Map).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+variant=default
+options=()
+case "${1:-}" in
+--asan) variant=asan; options+=(-DKORVEL_SANITIZE=ON); shift ;;
+--tsan) variant=tsan; options+=(-DKORVEL_TSAN=ON); shift ;;
+esac
+[ "${1:-}" = "--" ] && shift
+
+"$root/scripts/install-deps.sh"
+
+build=${KORVEL_BUILD_DIR:-$root/build/$variant}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON "${options[@]}" >/dev/null
+cmake --build "$build"
+
+# shellcheck source=scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+korvel_start_xvfb
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
