@@ -1,0 +1,36 @@
+#include "korvel/system/Signal.h"
+
+namespace korvel::system {
+
+Signal::Signal() : event(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+
+Signal::~Signal() {
+    CloseHandle(event);
+}
+
+// The flag goes first, so a thread woken by the event reads isSet() as true.
+void Signal::set() {
+    signalled.store(true, std::memory_order_relaxed);
+    SetEvent(event);
+}
+
+void Signal::reset() {
+    if (!isSet()) {
+        return;
+    }
+    ResetEvent(event);
+    signalled.store(false, std::memory_order_relaxed);
+}
+
+void Signal::wait() {
+    if (isSet()) {
+        return;
+    }
+    WaitForSingleObject(event, INFINITE);
+}
+
+types::String Signal::getClassName() const {
+    return Object::getClassName() + ":Signal";
+}
+
+} // namespace korvel::system

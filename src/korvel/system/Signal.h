@@ -1,0 +1,31 @@
+#pragma once
+
+#include "korvel/object/Object.h"
+
+#include "platform/kernel.h"
+
+#include <atomic>
+
+namespace korvel::system {
+
+// An unnamed manual-reset kernel event: once set, every waiter returns until reset().
+class Signal : public object::Object {
+public:
+    Signal();
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    ~Signal() override;
+
+    void set();
+    void reset();
+    void wait();
+    bool isSet() const { return signalled.load(std::memory_order_relaxed); }
+
+    types::String getClassName() const override;
+
+private:
+    std::atomic<bool> signalled{false};
+    HANDLE event;
+};
+
+} // namespace korvel::system
