@@ -1,0 +1,47 @@
+#pragma once
+
+#include "korvel/object/Object.h"
+#include "korvel/types/String.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace korvel::object {
+
+// The base of every error the framework throws. Exceptions are thrown by value and caught
+// by reference; they are never reference counted.
+class Exception : public Object {
+public:
+    Exception() : Exception("Exception") {}
+    explicit Exception(const char* message) : message(message) {}
+    Exception(const Exception&) = default;
+    ~Exception() override = default;
+
+    types::String getName() const override { return "Exception"; }
+    types::String toString() const override { return message; }
+    types::String getClassName() const override { return Object::getClassName() + ":Exception"; }
+
+private:
+    types::String message;
+};
+
+// A class's short name as a template argument.
+template <std::size_t N>
+struct ShortName {
+    constexpr ShortName(const char (&name)[N]) { std::copy_n(name, N, text); }
+    char text[N];
+};
+
+// What every exception below Exception adds to its base: its short name, which is also its
+// default message, and a class name that extends the base's.
+template <typename Base, ShortName name>
+class BasicException : public Base {
+public:
+    BasicException() : Base(name.text) {}
+    explicit BasicException(const char* message) : Base(message) {}
+
+    types::String getName() const override { return name.text; }
+    types::String getClassName() const override { return Base::getClassName() + ":" + name.text; }
+};
+
+} // namespace korvel::object
