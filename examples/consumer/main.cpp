@@ -1,3 +1,13 @@
-#include "platform/windows.h"
+#include "korvel/types/String.h"
 
-int main() { return LOWORD(0x10000) == 0 ? 0 : 1; }
+#include <cstdio>
+
+int main() {
+    const korvel::types::String text("installed");
+    const korvel::types::String className = text.getClassName();
+    if (!(className == "Object:String")) {
+        std::fprintf(stderr, "unexpected class name of a String: %s\n", className.c_str());
+        return 1;
+    }
+    return 0;
+}
