@@ -1,0 +1,108 @@
+#include "korvel/graphics/FilterResize.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+namespace korvel::graphics {
+
+namespace {
+
+struct Sampling {
+    const std::uint8_t* source;
+    std::int32_t sourceRowBytes;
+    std::int32_t sourceHeight;
+    std::uint8_t* target;
+    std::int32_t targetRowBytes;
+    std::int32_t targetWidth;
+    std::int32_t targetHeight;
+    float xs;
+    float ys;
+};
+
+// A side of one pixel samples index 0 instead of dividing by zero.
+float scaleFor(std::int32_t sourceSide, std::int32_t targetSide) {
+    if (targetSide <= 1) {
+        return 0.0f;
+    }
+    return static_cast<float>(double(sourceSide - 1) / double(targetSide - 1));
+}
+
+// Columns are stepped by multiplication, rows by a carried single-precision fraction; the two
+// rules may pick different indices for the same scale.
+template <std::size_t elementSize>
+void sample(const Sampling& s) {
+    const std::uint8_t* sourceRow = s.source;
+    std::int32_t sourceIndex = 0;
+    std::uint8_t* targetRow = s.target;
+    float e = 0.0f;
+    for (std::int32_t i = 0; i < s.targetHeight; ++i) {
+        for (std::int32_t j = 0; j < s.targetWidth; ++j) {
+            auto column = static_cast<std::size_t>(double(j) * double(s.xs));
+            std::memcpy(targetRow + std::size_t(j) * elementSize, sourceRow + column * elementSize,
+                        elementSize);
+        }
+        double t = double(e) + double(s.ys);
+        // Rounding can never carry the row past the last one.
+        auto nextIndex = static_cast<std::int32_t>(sourceIndex + std::floor(t));
+        if (nextIndex > s.sourceHeight - 1) {
+            nextIndex = s.sourceHeight - 1;
+        }
+        sourceRow += std::ptrdiff_t(nextIndex - sourceIndex) * s.sourceRowBytes;
+        sourceIndex = nextIndex;
+        float f = static_cast<float>(t);
+        e = f - std::floor(f);
+        targetRow += s.targetRowBytes;
+    }
+}
+
+} // namespace
+
+FilterResize::FilterResize(std::int32_t targetWidth, std::int32_t targetHeight)
+    : targetWidth(targetWidth), targetHeight(targetHeight) {}
+
+Image* FilterResize::filter(Image* source) {
+    void (*sampler)(const Sampling&) = nullptr;
+    switch (Image::bitsPerPixel(source->getFormat())) {
+    case 8:
+        sampler = sample<1>;
+        break;
+    case 16:
+        sampler = sample<2>;
+        break;
+    case 24:
+        sampler = sample<3>;
+        break;
+    case 32:
+        sampler = sample<4>;
+        break;
+    default:
+        return nullptr;
+    }
+    if (source->getWidth() < 1 || source->getHeight() < 1 || targetWidth < 1 || targetHeight < 1) {
+        return nullptr;
+    }
+    auto* result = new (std::nothrow) Image(source->getFormat(), targetWidth, targetHeight);
+    if (result == nullptr) {
+        return nullptr;
+    }
+    if (source->getFormat() == Image::Indexed8) {
+        result->copyPalette(*source);
+    }
+    const std::uint8_t* from = source->lock();
+    std::uint8_t* to = result->lock();
+    if (from == nullptr || to == nullptr) {
+        source->unlock();
+        result->unlock();
+        result->release();
+        return nullptr;
+    }
+    sampler({from, source->getRowBytes(), source->getHeight(), to, result->getRowBytes(),
+             targetWidth, targetHeight, scaleFor(source->getWidth(), targetWidth),
+             scaleFor(source->getHeight(), targetHeight)});
+    source->unlock();
+    result->unlock();
+    return result;
+}
+
+} // namespace korvel::graphics
