@@ -1,0 +1,73 @@
+#include "kernel/HandleTable.h"
+
+namespace korvel::platform {
+
+namespace {
+
+constexpr std::uint64_t maximumSlots = std::uint64_t{1} << 29;
+
+// Bits 0 and 1 stay clear, so no handle equals a pseudo handle or INVALID_HANDLE_VALUE.
+HANDLE encode(std::uint64_t index, std::uint32_t generation) {
+    return reinterpret_cast<HANDLE>((std::uint64_t{generation} << 32) | ((index + 1) << 2));
+}
+
+} // namespace
+
+HandleTable& HandleTable::instance() {
+    // Never destroyed: threads still running at exit may close their handles.
+    static HandleTable* table = new HandleTable;
+    return *table;
+}
+
+HANDLE HandleTable::add(std::shared_ptr<KernelObject> object) {
+    std::lock_guard guard(lock);
+    std::size_t index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        try {
+            if (slots.size() >= maximumSlots)
+                throw std::bad_alloc();
+            // Reserved here so that remove() never allocates.
+            freeSlots.reserve(slots.size() + 1);
+            slots.emplace_back();
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        index = slots.size() - 1;
+    }
+    Slot& slot = slots[index];
+    slot.object = std::move(object);
+    slot.generation = slot.generation == UINT32_MAX ? 1 : slot.generation + 1;
+    return encode(index, slot.generation);
+}
+
+std::optional<std::size_t> HandleTable::indexOf(HANDLE handle) const {
+    const auto value = reinterpret_cast<std::uint64_t>(handle);
+    const std::uint64_t low = value & 0xFFFFFFFF;
+    if (low == 0 || (low & 3) != 0)
+        return std::nullopt;
+    const std::uint64_t index = (low >> 2) - 1;
+    if (index >= slots.size() || !slots[index].object || slots[index].generation != value >> 32)
+        return std::nullopt;
+    return index;
+}
+
+std::shared_ptr<KernelObject> HandleTable::find(HANDLE handle) const {
+    std::lock_guard guard(lock);
+    const auto index = indexOf(handle);
+    return index ? slots[*index].object : nullptr;
+}
+
+std::shared_ptr<KernelObject> HandleTable::remove(HANDLE handle) {
+    std::lock_guard guard(lock);
+    const auto index = indexOf(handle);
+    if (!index)
+        return nullptr;
+    freeSlots.push_back(static_cast<std::uint32_t>(*index));
+    return std::move(slots[*index].object);
+}
+
+} // namespace korvel::platform

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/kernel.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace korvel::platform {
+
+// Anything a handle can stand for.
+class KernelObject {
+public:
+    KernelObject() = default;
+    KernelObject(const KernelObject&) = delete;
+    KernelObject& operator=(const KernelObject&) = delete;
+    virtual ~KernelObject() = default;
+};
+
+// Maps handle values to objects. A handle value carries its slot's generation, so a closed
+// handle stays invalid even after its slot is reused.
+class HandleTable {
+public:
+    static HandleTable& instance();
+
+    // Null, with ERROR_NOT_ENOUGH_MEMORY, when the table cannot grow.
+    HANDLE add(std::shared_ptr<KernelObject> object);
+    std::shared_ptr<KernelObject> find(HANDLE handle) const;
+    std::shared_ptr<KernelObject> remove(HANDLE handle);
+
+    template <typename T>
+    std::shared_ptr<T> find(HANDLE handle) const {
+        return std::dynamic_pointer_cast<T>(find(handle));
+    }
+
+private:
+    struct Slot {
+        std::shared_ptr<KernelObject> object;
+        std::uint32_t generation = 0;
+    };
+
+    std::optional<std::size_t> indexOf(HANDLE handle) const;
+
+    mutable std::mutex lock;
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+};
+
+// Makes the object and its handle; null, with the last error set, when either fails.
+template <typename T, typename... Arguments>
+HANDLE createHandle(Arguments&&... arguments) {
+    std::shared_ptr<T> object;
+    try {
+        object = std::make_shared<T>(std::forward<Arguments>(arguments)...);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return HandleTable::instance().add(std::move(object));
+}
+
+// Makes an unnamed kernel object; names are not supported. Clears the last error on success.
+template <typename T, typename... Arguments>
+HANDLE createUnnamed(LPCSTR name, Arguments&&... arguments) {
+    if (name) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    const HANDLE handle = createHandle<T>(std::forward<Arguments>(arguments)...);
+    if (handle)
+        SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+// The object behind a handle when it has the wanted kind; otherwise null and
+// ERROR_INVALID_HANDLE.
+template <typename T>
+std::shared_ptr<T> findObject(HANDLE handle) {
+    auto object = HandleTable::instance().find<T>(handle);
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
+}
+
+} // namespace korvel::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kernel/Waitable.h"
+
+namespace korvel::platform {
+
+// One thread, started by CreateThread or adopted when a handle to it is first asked for.
+// Signalled once the thread has ended.
+class ThreadObject : public Waitable {
+public:
+    explicit ThreadObject(DWORD suspendCount, DWORD id = 0);
+
+    // On the new thread: makes its id known, then holds it while it is suspended.
+    void begin(DWORD id);
+    DWORD waitForId();
+    // The previous suspend count.
+    DWORD resume();
+    void finish(DWORD exitCode);
+    DWORD exitCode();
+
+protected:
+    std::optional<DWORD> tryAcquire(Clock::time_point now) override;
+
+private:
+    DWORD suspendCount;
+    DWORD id;
+    DWORD code = STILL_ACTIVE;
+    bool finished = false;
+};
+
+// The calling thread's object, adopting the thread when it has none yet.
+std::shared_ptr<ThreadObject> currentThreadObject();
+
+} // namespace korvel::platform
