@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace korvel::container {
@@ -124,15 +124,15 @@ TEST_F(CountedArrayTest, ClearAndDestructorDestroyEveryElement) {
     EXPECT_EQ(Counted::destroyed, 7);
 }
 
-// Elements that own heap storage survive relocation intact (ASan checks the frees).
-TEST(ArrayTest, OwningElementsSurviveRelocation) {
-    Array<std::unique_ptr<int>> array;
+// Strings own heap storage; they survive relocation intact (ASan checks the frees).
+TEST(ArrayTest, StringsSurviveRelocation) {
+    Array<types::String> array;
     for (int i = 0; i < 100; ++i) {
         array.resize(array.count() + 1);
-        array[array.count() - 1] = std::make_unique<int>(i);
+        array[array.count() - 1] = types::String("font-") + std::to_string(i).c_str();
     }
     for (std::uint32_t i = 0; i < 100; ++i) {
-        ASSERT_EQ(*array[i], static_cast<int>(i));
+        ASSERT_STREQ(array[i].c_str(), ("font-" + std::to_string(i)).c_str());
     }
 }
 
