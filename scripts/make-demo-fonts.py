@@ -47,7 +47,8 @@ def package_version(package):
 
 
 def rename(source, family, note):
-    font = TTFont(source)
+    # Keeping the original's timestamps makes the output the same on every run.
+    font = TTFont(source, recalcTimestamp=False)
     postscript = family.replace(" ", "") + "-" + STYLE
     name = font["name"]
     name.names = [record for record in name.names if record.nameID not in REPLACED_NAME_IDS]
@@ -82,9 +83,9 @@ def licence_text(family, file_name, package, source):
         f"{pathlib.Path(source).name} from the Debian package {package} "
         f"{package_version(package)}.\n"
         "Only its names were changed (family, style, full and PostScript names, unique id,\n"
-        "description; the trademark notice of the original name was dropped). The glyphs,\n"
-        "metrics and copyright notices are those of the original, under the licence below,\n"
-        "quoted from the package's copyright file.\n\n"
+        "description, the regular-style flags; the trademark notice of the original name\n"
+        "was dropped). The glyphs, metrics and copyright notices are those of the original,\n"
+        "under the licence below, quoted from the package's copyright file.\n\n"
     )
     return header + copyright_file.read_text(encoding="utf-8")
 
