@@ -1,0 +1,289 @@
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+
+#include "user/GdiTable.h"
+
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+using korvel::platform::DeviceContext;
+using korvel::platform::GdiTable;
+
+namespace {
+
+struct Surface {
+    Display* display;
+    int screen;
+    ::Window drawable;
+    VisualID visual;
+    int pixelFormat;
+    bool paletteDevice;
+};
+
+std::optional<Surface> surfaceOf(HDC hdc) {
+    GdiTable& table = GdiTable::instance();
+    std::lock_guard guard(table.lock);
+    DeviceContext* dc = table.findDeviceContext(hdc);
+    if (dc == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return std::nullopt;
+    }
+    return Surface{dc->display, dc->screen,      dc->drawable,
+                   dc->visual,  dc->pixelFormat, table.isPaletteDevice(*dc)};
+}
+
+int attribute(Display* display, GLXFBConfig config, int name) {
+    int value = 0;
+    glXGetFBConfigAttrib(display, config, name, &value);
+    return value;
+}
+
+// The pixel formats of a screen: its frame-buffer configurations that can draw into a
+// window, in the server's order. Format n is element n - 1.
+std::vector<GLXFBConfig> windowConfigs(Display* display, int screen) {
+    int count = 0;
+    GLXFBConfig* all = glXGetFBConfigs(display, screen, &count);
+    std::vector<GLXFBConfig> result;
+    for (int i = 0; i < count; ++i) {
+        GLXFBConfig config = all[i];
+        if ((attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
+            attribute(display, config, GLX_X_RENDERABLE) != 0 &&
+            attribute(display, config, GLX_VISUAL_ID) != 0 &&
+            attribute(display, config, GLX_LEVEL) == 0 &&
+            (attribute(display, config, GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) !=
+                0) {
+            result.push_back(config);
+        }
+    }
+    XFree(all);
+    return result;
+}
+
+BYTE shiftOf(unsigned long mask) {
+    return mask == 0 ? 0 : static_cast<BYTE>(std::countr_zero(mask));
+}
+
+PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config, bool paletteDevice) {
+    auto get = [display, config](int name) {
+        return static_cast<BYTE>(attribute(display, config, name));
+    };
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
+    if (get(GLX_DOUBLEBUFFER) != 0) {
+        pfd.dwFlags |= PFD_DOUBLEBUFFER;
+    }
+    if (get(GLX_STEREO) != 0) {
+        pfd.dwFlags |= PFD_STEREO;
+    }
+    bool rgba = (attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+    pfd.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
+    if (rgba) {
+        if (paletteDevice) {
+            pfd.dwFlags |= PFD_NEED_PALETTE;
+        }
+        pfd.cRedBits = get(GLX_RED_SIZE);
+        pfd.cGreenBits = get(GLX_GREEN_SIZE);
+        pfd.cBlueBits = get(GLX_BLUE_SIZE);
+        pfd.cAlphaBits = get(GLX_ALPHA_SIZE);
+        pfd.cColorBits = static_cast<BYTE>(pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits);
+        if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+            pfd.cRedShift = shiftOf(visual->red_mask);
+            pfd.cGreenShift = shiftOf(visual->green_mask);
+            pfd.cBlueShift = shiftOf(visual->blue_mask);
+            XFree(visual);
+        }
+        if (pfd.cAlphaBits != 0) {
+            pfd.cAlphaShift =
+                std::max({pfd.cRedShift + pfd.cRedBits, pfd.cGreenShift + pfd.cGreenBits,
+                          pfd.cBlueShift + pfd.cBlueBits});
+        }
+    } else {
+        pfd.cColorBits = get(GLX_BUFFER_SIZE);
+    }
+    pfd.cAccumRedBits = get(GLX_ACCUM_RED_SIZE);
+    pfd.cAccumGreenBits = get(GLX_ACCUM_GREEN_SIZE);
+    pfd.cAccumBlueBits = get(GLX_ACCUM_BLUE_SIZE);
+    pfd.cAccumAlphaBits = get(GLX_ACCUM_ALPHA_SIZE);
+    pfd.cAccumBits = static_cast<BYTE>(pfd.cAccumRedBits + pfd.cAccumGreenBits +
+                                       pfd.cAccumBlueBits + pfd.cAccumAlphaBits);
+    pfd.cDepthBits = get(GLX_DEPTH_SIZE);
+    pfd.cStencilBits = get(GLX_STENCIL_SIZE);
+    pfd.cAuxBuffers = get(GLX_AUX_BUFFERS);
+    pfd.iLayerType = PFD_MAIN_PLANE;
+    return pfd;
+}
+
+// How far a format is from a request, compared lexicographically: wrong buffering first,
+// then missing bits, then bits beyond the request, then what costs without being asked for.
+using Distance = std::array<int, 18>;
+
+Distance distance(const PIXELFORMATDESCRIPTOR& want, const PIXELFORMATDESCRIPTOR& have, int samples,
+                  bool otherVisual, bool slow) {
+    auto flagMismatch = [&](DWORD flag, DWORD dontCare) {
+        return (want.dwFlags & dontCare) == 0 && (want.dwFlags & flag) != (have.dwFlags & flag) ? 1
+                                                                                                : 0;
+    };
+    bool depthMatters = (want.dwFlags & PFD_DEPTH_DONTCARE) == 0;
+    const std::array<std::pair<int, int>, 6> buffers = {{
+        {want.cColorBits, have.cColorBits},
+        {want.cAlphaBits, have.cAlphaBits},
+        {depthMatters ? want.cDepthBits : 0, depthMatters ? have.cDepthBits : 0},
+        {want.cStencilBits, have.cStencilBits},
+        {want.cAccumBits, have.cAccumBits},
+        {want.cAuxBuffers, have.cAuxBuffers},
+    }};
+    Distance d{};
+    d[0] = flagMismatch(PFD_DOUBLEBUFFER, PFD_DOUBLEBUFFER_DONTCARE);
+    d[1] = flagMismatch(PFD_STEREO, PFD_STEREO_DONTCARE);
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        auto [wanted, granted] = buffers[i];
+        d[2 + i] = std::max(0, wanted - granted);
+        d[8 + i] = std::max(0, granted - wanted);
+    }
+    d[14] = samples;
+    d[15] = otherVisual ? 1 : 0;
+    d[16] = slow ? 1 : 0;
+    return d;
+}
+
+VisualID visualOf(Display* display, GLXFBConfig config) {
+    return static_cast<VisualID>(attribute(display, config, GLX_VISUAL_ID));
+}
+
+// Gives the window of `hdc` the visual of `config`: X fixes a window's visual when it is
+// created, so the window side makes it anew.
+bool giveWindowVisual(HDC hdc, Display* display, GLXFBConfig config) {
+    XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
+    if (visual == nullptr) {
+        return false;
+    }
+    GdiTable& table = GdiTable::instance();
+    std::lock_guard guard(table.lock);
+    DeviceContext* dc = table.findDeviceContext(hdc);
+    bool given = dc != nullptr && dc->window != nullptr;
+    XFree(visual);
+    return given;
+}
+
+} // namespace
+
+int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
+    if (request == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::optional<Surface> surface = surfaceOf(hdc);
+    if (!surface) {
+        return 0;
+    }
+    std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
+    int best = 0;
+    Distance bestDistance{};
+    for (size_t i = 0; i < configs.size(); ++i) {
+        Display* display = surface->display;
+        PIXELFORMATDESCRIPTOR have = describe(display, configs[i], surface->paletteDevice);
+        if (have.iPixelType != request->iPixelType) {
+            continue;
+        }
+        Distance d = distance(*request, have, attribute(display, configs[i], GLX_SAMPLES),
+                              visualOf(display, configs[i]) != surface->visual,
+                              attribute(display, configs[i], GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG);
+        d[17] = static_cast<int>(i);
+        if (best == 0 || d < bestDistance) {
+            best = static_cast<int>(i) + 1;
+            bestDistance = d;
+        }
+    }
+    if (best == 0) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+    }
+    return best;
+}
+
+int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
+                               LPPIXELFORMATDESCRIPTOR descriptor) {
+    std::optional<Surface> surface = surfaceOf(hdc);
+    if (!surface) {
+        return 0;
+    }
+    std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
+    int count = static_cast<int>(configs.size());
+    if (descriptor == nullptr) {
+        return count;
+    }
+    if (format < 1 || format > count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    PIXELFORMATDESCRIPTOR pfd =
+        describe(surface->display, configs[format - 1], surface->paletteDevice);
+    std::copy_n(reinterpret_cast<const BYTE*>(&pfd), std::min<UINT>(bytes, sizeof(pfd)),
+                reinterpret_cast<BYTE*>(descriptor));
+    return count;
+}
+
+int WINAPI GetPixelFormat(HDC hdc) {
+    return korvel::platform::withDeviceContext(hdc, 0, [](DeviceContext& dc) {
+        if (dc.pixelFormat == 0) {
+            SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        }
+        return dc.pixelFormat;
+    });
+}
+
+BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
+    std::optional<Surface> surface = surfaceOf(hdc);
+    if (!surface) {
+        return FALSE;
+    }
+    // A window takes one pixel format for its life.
+    if (surface->pixelFormat != 0) {
+        if (format == surface->pixelFormat) {
+            return TRUE;
+        }
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
+    if (format < 1 || format > static_cast<int>(configs.size())) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    GLXFBConfig config = configs[format - 1];
+    VisualID visual = visualOf(surface->display, config);
+    if (visual != surface->visual && !giveWindowVisual(hdc, surface->display, config)) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    return korvel::platform::withDeviceContext(hdc, FALSE, [&](DeviceContext& dc) {
+        if (dc.pixelFormat != 0) {
+            SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+            return dc.pixelFormat == format ? TRUE : FALSE;
+        }
+        dc.pixelFormat = format;
+        dc.config = config;
+        return TRUE;
+    });
+}
+
+BOOL WINAPI SwapBuffers(HDC hdc) {
+    std::optional<Surface> surface = surfaceOf(hdc);
+    if (!surface) {
+        return FALSE;
+    }
+    if (surface->pixelFormat == 0) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    glXSwapBuffers(surface->display, surface->drawable);
+    return TRUE;
+}

@@ -1,0 +1,226 @@
+#include "platform/gdi.h"
+#include "platform/kernel.h"
+
+#include "user/GdiTable.h"
+#include "user/Wgl.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+using korvel::platform::DeviceContext;
+
+namespace {
+
+struct GlContext {
+    Display* display;
+    GLXContext context;
+    int pixelFormat;
+    bool current = false; // on some thread
+};
+
+struct WglTable {
+    std::mutex lock;
+    std::unordered_map<HGLRC, std::unique_ptr<GlContext>> contexts;
+
+    static WglTable& instance() {
+        // Never destroyed, like the GDI table.
+        static WglTable* table = new WglTable;
+        return *table;
+    }
+
+    GlContext* find(HGLRC handle) {
+        auto found = contexts.find(handle);
+        return found == contexts.end() ? nullptr : found->second.get();
+    }
+};
+
+// The calling thread's binding, as wglGetCurrentContext and wglGetCurrentDC report it.
+struct Binding {
+    HGLRC context = nullptr;
+    HDC hdc = nullptr;
+};
+thread_local Binding binding;
+
+struct Target {
+    Display* display;
+    ::Window drawable;
+    GLXFBConfig config;
+    int pixelFormat;
+};
+
+std::optional<Target> targetOf(HDC hdc) {
+    return korvel::platform::withDeviceContext(
+        hdc, std::optional<Target>{}, [](DeviceContext& dc) -> std::optional<Target> {
+            if (dc.pixelFormat == 0) {
+                SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+                return std::nullopt;
+            }
+            return Target{dc.display, dc.drawable, dc.config, dc.pixelFormat};
+        });
+}
+
+// Leaves the calling thread without a current GL context.
+void releaseCurrent() {
+    if (binding.context == nullptr) {
+        return;
+    }
+    WglTable& table = WglTable::instance();
+    std::lock_guard guard(table.lock);
+    if (GlContext* context = table.find(binding.context)) {
+        glXMakeContextCurrent(context->display, None, None, nullptr);
+        context->current = false;
+    }
+    binding = {};
+}
+
+// Whether the context advertises an extension of the vendor whose tag ends `name`
+// ("ARB" in glActiveTextureARB); names without a tag are core functions.
+bool vendorAdvertised(std::string_view name) {
+    size_t tag = name.size();
+    while (tag > 0 && std::isupper(static_cast<unsigned char>(name[tag - 1])) != 0) {
+        --tag;
+    }
+    if (name.size() - tag < 2) {
+        return true;
+    }
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (extensions == nullptr) {
+        return false;
+    }
+    std::string_view all(extensions);
+    // The tag run may start with a letter of the function's own name (glTexImage3DEXT).
+    for (size_t start = tag; name.size() - start >= 2; ++start) {
+        std::string prefix = "GL_" + std::string(name.substr(start)) + "_";
+        if (all.find(prefix) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+namespace korvel::platform {
+
+void releaseCurrentContextOn(HDC hdc) {
+    if (binding.hdc == hdc) {
+        releaseCurrent();
+    }
+}
+
+} // namespace korvel::platform
+
+HGLRC WINAPI wglCreateContext(HDC hdc) {
+    std::optional<Target> target = targetOf(hdc);
+    if (!target) {
+        return nullptr;
+    }
+    int renderType = 0;
+    glXGetFBConfigAttrib(target->display, target->config, GLX_RENDER_TYPE, &renderType);
+    GLXContext glx = glXCreateNewContext(
+        target->display, target->config,
+        (renderType & GLX_RGBA_BIT) != 0 ? GLX_RGBA_TYPE : GLX_COLOR_INDEX_TYPE, nullptr, True);
+    if (glx == nullptr) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return nullptr;
+    }
+    auto context =
+        std::make_unique<GlContext>(GlContext{target->display, glx, target->pixelFormat});
+    auto handle = reinterpret_cast<HGLRC>(context.get());
+    WglTable& table = WglTable::instance();
+    std::lock_guard guard(table.lock);
+    table.contexts.emplace(handle, std::move(context));
+    return handle;
+}
+
+BOOL WINAPI wglDeleteContext(HGLRC handle) {
+    if (handle != nullptr && handle == binding.context) {
+        releaseCurrent();
+    }
+    WglTable& table = WglTable::instance();
+    std::lock_guard guard(table.lock);
+    GlContext* context = table.find(handle);
+    if (context == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (context->current) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    glXDestroyContext(context->display, context->context);
+    table.contexts.erase(handle);
+    return TRUE;
+}
+
+BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
+    if (handle == nullptr) {
+        releaseCurrent();
+        return TRUE;
+    }
+    std::optional<Target> target = targetOf(hdc);
+    if (!target) {
+        return FALSE;
+    }
+    WglTable& table = WglTable::instance();
+    std::unique_lock guard(table.lock);
+    GlContext* context = table.find(handle);
+    if (context == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (context->current && binding.context != handle) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    if (context->pixelFormat != target->pixelFormat) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return FALSE;
+    }
+    // Claimed before the lock is dropped, so that no other thread binds it meanwhile.
+    bool wasCurrent = context->current;
+    context->current = true;
+    Display* display = context->display;
+    GLXContext glx = context->context;
+    guard.unlock();
+
+    if (!glXMakeContextCurrent(display, target->drawable, target->drawable, glx)) {
+        guard.lock();
+        context->current = wasCurrent;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    guard.lock();
+    if (binding.context != nullptr && binding.context != handle) {
+        if (GlContext* previous = table.find(binding.context)) {
+            previous->current = false;
+        }
+    }
+    binding = {handle, hdc};
+    return TRUE;
+}
+
+HGLRC WINAPI wglGetCurrentContext() {
+    return binding.context;
+}
+
+HDC WINAPI wglGetCurrentDC() {
+    return binding.hdc;
+}
+
+PROC WINAPI wglGetProcAddress(LPCSTR name) {
+    // Entry points belong to the current context; this layer offers no WGL extensions.
+    if (name == nullptr || binding.context == nullptr || std::strncmp(name, "gl", 2) != 0 ||
+        std::strncmp(name, "glX", 3) == 0 || !vendorAdvertised(name)) {
+        return nullptr;
+    }
+    return reinterpret_cast<PROC>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
