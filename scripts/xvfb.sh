@@ -5,7 +5,7 @@ korvel_start_xvfb() {
     local size=${1:-1280x1024x24}
     local number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp +extension GLX 3>"$number_file" \
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset +extension GLX 3>"$number_file" \
         >/dev/null 2>&1 &
     KORVEL_XVFB_PID=$!
     trap 'kill "$KORVEL_XVFB_PID" 2>/dev/null || true' EXIT
