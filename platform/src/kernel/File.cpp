@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -32,15 +34,74 @@ private:
     int fd;
 };
 
+struct OpenMode {
+    DWORD access;
+    DWORD share;
+};
+
+bool conflicts(OpenMode opener, OpenMode other) {
+    return ((opener.access & GENERIC_READ) && !(other.share & FILE_SHARE_READ)) ||
+           ((opener.access & GENERIC_WRITE) && !(other.share & FILE_SHARE_WRITE));
+}
+
+// This process's open files with their access and share modes, so that opens here are checked
+// against each other as Windows checks them. Other processes are kept out by flock, which knows
+// only exclusive and shared.
+class OpenFiles {
+public:
+    using FileId = std::pair<dev_t, ino_t>;
+    using Entry = std::multimap<FileId, OpenMode>::iterator;
+
+    static OpenFiles& instance() {
+        static OpenFiles* files = new OpenFiles;
+        return *files;
+    }
+
+    // Null when an open of the same file does not share with this one.
+    std::optional<Entry> add(FileId id, OpenMode mode) {
+        std::lock_guard guard(lock);
+        const auto [first, last] = files.equal_range(id);
+        for (auto open = first; open != last; ++open)
+            if (conflicts(mode, open->second) || conflicts(open->second, mode))
+                return std::nullopt;
+        return files.emplace(id, mode);
+    }
+
+    void remove(Entry entry) {
+        std::lock_guard guard(lock);
+        files.erase(entry);
+    }
+
+private:
+    std::mutex lock;
+    std::multimap<FileId, OpenMode> files;
+};
+
+class Registration {
+public:
+    explicit Registration(OpenFiles::Entry entry) : entry(entry) {}
+    Registration(Registration&& other) noexcept : entry(std::exchange(other.entry, std::nullopt)) {}
+    Registration& operator=(Registration&&) = delete;
+    ~Registration() {
+        if (entry)
+            OpenFiles::instance().remove(*entry);
+    }
+
+private:
+    std::optional<OpenFiles::Entry> entry;
+};
+
 class FileObject : public KernelObject {
 public:
-    FileObject(Descriptor descriptor, DWORD access)
-        : descriptor(std::move(descriptor)), access(access) {}
+    FileObject(Descriptor descriptor, Registration registration, DWORD access)
+        : registration(std::move(registration)), descriptor(std::move(descriptor)), access(access) {
+    }
 
     int fd() const { return descriptor.get(); }
     bool allows(DWORD right) const { return (access & right) != 0; }
 
 private:
+    Registration registration;
     Descriptor descriptor;
     const DWORD access;
 };
@@ -79,6 +140,41 @@ bool lockForSharing(int fd, DWORD shareMode, DWORD& error) {
         return true;
     error = errno == EWOULDBLOCK ? ERROR_SHARING_VIOLATION : errorFromErrno(errno);
     return false;
+}
+
+// Claims the open file against the other opens of it, here and in other processes.
+std::optional<Registration> claimSharing(int fd, const struct stat& status, OpenMode mode,
+                                         DWORD& error) {
+    std::optional<OpenFiles::Entry> entry;
+    try {
+        entry = OpenFiles::instance().add({status.st_dev, status.st_ino}, mode);
+    } catch (const std::bad_alloc&) {
+        error = ERROR_NOT_ENOUGH_MEMORY;
+        return std::nullopt;
+    }
+    if (!entry) {
+        error = ERROR_SHARING_VIOLATION;
+        return std::nullopt;
+    }
+    Registration registration(*entry);
+    if (!lockForSharing(fd, mode.share, error))
+        return std::nullopt;
+    return registration;
+}
+
+// Opens or creates the file as the disposition says; existed tells which happened.
+int openForDisposition(const std::string& path, DWORD access, DWORD disposition, DWORD attributes,
+                       bool& existed) {
+    const int flags = accessFlags(access);
+    const mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    existed = true;
+    if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)
+        return openFile(path, flags, mode);
+    const int fd = openFile(path, flags | O_CREAT | O_EXCL, mode);
+    existed = fd < 0 && errno == EEXIST;
+    if (existed && disposition != CREATE_NEW)
+        return openFile(path, flags, mode);
+    return fd;
 }
 
 // Moves size bytes with step(fd, offset, count) until all have moved, the file ends or it fails.
@@ -150,18 +246,9 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     if (path.empty())
         return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
 
-    const int flags = accessFlags(desiredAccess);
-    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    bool existed = true;
-    int fd;
-    if (creationDisposition == OPEN_EXISTING || creationDisposition == TRUNCATE_EXISTING) {
-        fd = openFile(path, flags, mode);
-    } else {
-        fd = openFile(path, flags | O_CREAT | O_EXCL, mode);
-        existed = fd < 0 && errno == EEXIST;
-        if (existed && creationDisposition != CREATE_NEW)
-            fd = openFile(path, flags, mode);
-    }
+    bool existed = false;
+    const int fd =
+        openForDisposition(path, desiredAccess, creationDisposition, flagsAndAttributes, existed);
     if (fd < 0)
         return fail(openError(errno, path), INVALID_HANDLE_VALUE);
     Descriptor descriptor(fd);
@@ -172,14 +259,16 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     if (S_ISDIR(status.st_mode))
         return fail(ERROR_ACCESS_DENIED, INVALID_HANDLE_VALUE);
     DWORD error = ERROR_SUCCESS;
-    if (!lockForSharing(fd, shareMode, error))
+    auto registration = claimSharing(fd, status, {desiredAccess, shareMode}, error);
+    if (!registration)
         return fail(error, INVALID_HANDLE_VALUE);
     const bool truncate = creationDisposition == TRUNCATE_EXISTING ||
                           (creationDisposition == CREATE_ALWAYS && existed);
     if (truncate && ftruncate(fd, 0) != 0)
         return fail(errorFromErrno(errno, ERROR_WRITE_FAULT), INVALID_HANDLE_VALUE);
 
-    const HANDLE handle = createHandle<FileObject>(std::move(descriptor), desiredAccess);
+    const HANDLE handle =
+        createHandle<FileObject>(std::move(descriptor), std::move(*registration), desiredAccess);
     if (!handle)
         return INVALID_HANDLE_VALUE;
     const bool reportExisting =

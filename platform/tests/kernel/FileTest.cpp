@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -279,15 +280,40 @@ TEST_F(File, ShareModeZeroExcludesEveryOtherOpen) {
     EXPECT_NE(open("data", GENERIC_READ), INVALID_HANDLE_VALUE) << "free again once closed";
 }
 
-TEST_F(File, SharingOpensCoexistButKeepOutAnExclusiveOne) {
+TEST_F(File, ShareModesAdmitOnlyTheAccessTheyShare) {
+    const DWORD read = GENERIC_READ;
+    const DWORD write = GENERIC_WRITE;
+    const DWORD both = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    struct Case {
+        DWORD firstAccess, firstShare, secondAccess, secondShare;
+        bool coexist;
+    };
+    const Case cases[] = {
+        {read, FILE_SHARE_READ, read, FILE_SHARE_READ, true},
+        {read, FILE_SHARE_READ, write, both, false},
+        {read | write, both, read, FILE_SHARE_READ, false},
+        {read, both, read | write, both, true},
+        {write, FILE_SHARE_WRITE, write, FILE_SHARE_WRITE, true},
+        {write, FILE_SHARE_WRITE, read, both, false},
+        {read, both, read, 0, false},
+    };
     makeFile("data", "x");
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    EXPECT_NE(open("data", GENERIC_READ, OPEN_EXISTING, share), INVALID_HANDLE_VALUE);
-    EXPECT_NE(open("data", GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, share),
-              INVALID_HANDLE_VALUE);
-    SetLastError(0);
-    EXPECT_EQ(open("data", GENERIC_READ), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.firstAccess) + "/" + std::to_string(test.firstShare) +
+                     " then " + std::to_string(test.secondAccess) + "/" +
+                     std::to_string(test.secondShare));
+        const HANDLE first = open("data", test.firstAccess, OPEN_EXISTING, test.firstShare);
+        ASSERT_NE(first, INVALID_HANDLE_VALUE);
+        SetLastError(0);
+        const HANDLE second = open("data", test.secondAccess, OPEN_EXISTING, test.secondShare);
+        EXPECT_EQ(second != INVALID_HANDLE_VALUE, test.coexist);
+        if (second == INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+        } else {
+            close(second);
+        }
+        close(first);
+    }
 }
 
 TEST_F(File, AnExclusiveOpenKeepsOutAnotherProcess) {
@@ -296,6 +322,8 @@ TEST_F(File, AnExclusiveOpenKeepsOutAnotherProcess) {
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     const std::string target = path("data");
     const auto openInChild = [&] {
+        // Output still buffered here would otherwise be written twice.
+        std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
             const HANDLE other = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
