@@ -1,0 +1,256 @@
+#include "korvel/graphics/TranslatorPNG.h"
+
+#include "korvel/io/File.h"
+#include "korvel/io/InputStream.h"
+#include "korvel/io/TranslatorException.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <new>
+
+namespace korvel::graphics {
+
+namespace {
+
+constexpr std::int32_t signatureSize = 8;
+
+enum class Outcome { Decoded, FormatError, OutOfMemory };
+
+// Everything a decode owns lives here, outside the frame that libpng's error return jumps
+// back into, so that the jump skips no destructor.
+struct Decoding {
+    explicit Decoding(io::InputStream* stream) : stream(stream) {}
+
+    io::InputStream* stream;
+    std::exception_ptr streamError;
+    Image* image = nullptr;
+    png_bytep* rows = nullptr;
+};
+
+// Streams may deliver less than asked for before their end; only 0 or less ends the data.
+std::int32_t readFully(io::InputStream* stream, png_bytep buffer, std::int32_t size) {
+    std::int32_t total = 0;
+    while (total < size) {
+        std::int32_t count = stream->read(buffer + total, size - total);
+        if (count <= 0) {
+            break;
+        }
+        total += count;
+    }
+    return total;
+}
+
+bool isSignature(const png_byte (&bytes)[signatureSize]) {
+    return png_sig_cmp(bytes, 0, signatureSize) == 0;
+}
+
+// No exception may cross libpng's C frames: a failing or short read is reported through
+// png_error, and the stream's own exception is passed on once libpng has been left.
+void readData(png_structp png, png_bytep buffer, png_size_t length) {
+    auto* decoding = static_cast<Decoding*>(png_get_io_ptr(png));
+    bool complete = false;
+    try {
+        complete =
+            length <= std::size_t(std::numeric_limits<std::int32_t>::max()) &&
+            readFully(decoding->stream, buffer, std::int32_t(length)) == std::int32_t(length);
+    } catch (...) {
+        decoding->streamError = std::current_exception();
+    }
+    if (!complete) {
+        png_error(png, "unexpected end of PNG data");
+    }
+}
+
+void applyTransformations(png_structp png, png_infop info) {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    if (bitDepth == 16) {
+        png_set_strip_16(png);
+    }
+    if (bitDepth < 8) {
+        png_set_packing(png);
+    }
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        png_set_expand(png);
+    }
+    png_color_16p background = nullptr;
+    if (png_get_bKGD(png, info, &background) != 0) {
+        png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+    }
+    double fileGamma = 0.0;
+    if (png_get_gAMA(png, info, &fileGamma) != 0) {
+        png_set_gamma(png, 2.2, fileGamma);
+    }
+    // Interlaced images are assembled by png_read_image; libpng wants to know beforehand.
+    png_set_interlace_handling(png);
+}
+
+std::uint32_t formatFor(int colorType, int channels) {
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+        return Image::Alpha8;
+    case PNG_COLOR_TYPE_RGB:
+        return channels == 4 ? Image::Rgba32 : Image::Rgb24;
+    case PNG_COLOR_TYPE_PALETTE:
+        return Image::Indexed8;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        return Image::GreyAlpha16;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        return Image::Rgba32;
+    default:
+        return 0;
+    }
+}
+
+// Every colour type that carries a palette chunk passes it on, not only palette images.
+void copyPalette(png_structp png, png_infop info, Image* image) {
+    png_colorp colors = nullptr;
+    int count = 0;
+    if (png_get_PLTE(png, info, &colors, &count) == 0 || count < 1) {
+        return;
+    }
+    Palette<unsigned char> palette;
+    for (int i = 0; i < count && i < Palette<unsigned char>::entryCount; ++i) {
+        palette.entries[4 * i] = colors[i].red;
+        palette.entries[4 * i + 1] = colors[i].green;
+        palette.entries[4 * i + 2] = colors[i].blue;
+    }
+    image->setPalette(palette);
+}
+
+// The only frame libpng's error return comes back to. It owns nothing itself.
+Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        return Outcome::FormatError;
+    }
+    png_set_read_fn(png, decoding, readData);
+    png_set_sig_bytes(png, signatureSize);
+    png_read_info(png, info);
+    applyTransformations(png, info);
+    png_read_update_info(png, info);
+
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
+    std::uint32_t format = formatFor(colorType, png_get_channels(png, info));
+    if (format == 0 || bitDepth != 8) {
+        return Outcome::FormatError;
+    }
+    // The rows go straight into the image, so both must agree on the row size, and the
+    // whole buffer must be addressable with the image's 32-bit sizes.
+    std::uint64_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != std::uint64_t(width) * std::uint64_t(Image::bytesPerPixel(format))) {
+        return Outcome::FormatError;
+    }
+    if (rowBytes * height > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
+        return Outcome::OutOfMemory;
+    }
+
+    decoding->image = new (std::nothrow)
+        Image(format, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    if (decoding->image == nullptr) {
+        return Outcome::OutOfMemory;
+    }
+    copyPalette(png, info, decoding->image);
+    decoding->rows = new (std::nothrow) png_bytep[height];
+    if (decoding->rows == nullptr) {
+        return Outcome::OutOfMemory;
+    }
+    std::uint8_t* pixels = decoding->image->lock();
+    if (pixels == nullptr) {
+        return Outcome::OutOfMemory;
+    }
+    for (png_uint_32 i = 0; i < height; ++i) {
+        decoding->rows[i] = pixels + std::size_t(i) * rowBytes;
+    }
+    png_read_image(png, decoding->rows);
+    return Outcome::Decoded;
+}
+
+} // namespace
+
+TranslatorPNG::TranslatorPNG() {
+    createStructures();
+}
+
+TranslatorPNG::~TranslatorPNG() {
+    destroyStructures();
+}
+
+void TranslatorPNG::createStructures() {
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png != nullptr) {
+        info = png_create_info_struct(png);
+    }
+    if (png == nullptr || info == nullptr) {
+        destroyStructures();
+        throw io::TranslatorMemoryException();
+    }
+}
+
+void TranslatorPNG::destroyStructures() {
+    if (png != nullptr) {
+        png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+    }
+    png = nullptr;
+    info = nullptr;
+}
+
+Image* TranslatorPNG::read(io::InputStream* stream, int) {
+    png_byte signature[signatureSize] = {};
+    if (readFully(stream, signature, signatureSize) != signatureSize || !isSignature(signature)) {
+        throw io::TranslatorFormatException();
+    }
+    if (used) {
+        destroyStructures();
+        createStructures();
+    }
+    used = true;
+
+    Decoding decoding(stream);
+    Outcome outcome = decode(png, info, &decoding);
+    if (decoding.image != nullptr && decoding.image->isLocked()) {
+        decoding.image->unlock();
+    }
+    delete[] decoding.rows;
+    if (outcome == Outcome::Decoded) {
+        return decoding.image;
+    }
+    if (decoding.image != nullptr) {
+        decoding.image->release();
+    }
+    if (decoding.streamError) {
+        std::rethrow_exception(decoding.streamError);
+    }
+    if (outcome == Outcome::OutOfMemory) {
+        throw io::TranslatorMemoryException();
+    }
+    throw io::TranslatorFormatException();
+}
+
+bool TranslatorPNG::write(Image*, io::OutputStream*) {
+    return false;
+}
+
+bool TranslatorPNG::canRead(io::File* file) {
+    try {
+        std::int32_t position = file->getPosition();
+        png_byte signature[signatureSize] = {};
+        std::int32_t count = file->read(signature, signatureSize);
+        file->seek(position, io::File::FromBeginning);
+        return count == signatureSize && isSignature(signature);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace korvel::graphics

@@ -1,0 +1,180 @@
+#include "korvel/graphics/FilterResize.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace korvel::graphics {
+namespace {
+
+// Every source pixel names its own column and row in its first two bytes.
+Image* makeSource(std::uint32_t format, std::int32_t width, std::int32_t height) {
+    auto* image = new Image(format, width, height);
+    std::uint8_t* pixels = image->lock();
+    std::memset(pixels, 0xEE, std::size_t(image->getRowBytes()) * height);
+    std::size_t element = Image::bitsPerPixel(format) / 8;
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint8_t* pixel = pixels + y * image->getRowBytes() + x * element;
+            pixel[0] = std::uint8_t(x);
+            if (element > 1) {
+                pixel[1] = std::uint8_t(y);
+            }
+        }
+    }
+    image->unlock();
+    return image;
+}
+
+struct Sampled {
+    std::vector<int> columns;
+    std::vector<int> rows;
+};
+
+// Reads the source indices back from the first row and the first column of the result,
+// checking that every other pixel agrees with them.
+Sampled sampled(Image* result) {
+    Sampled s;
+    const std::uint8_t* pixels = result->lock();
+    std::size_t element = Image::bitsPerPixel(result->getFormat()) / 8;
+    for (std::int32_t x = 0; x < result->getWidth(); ++x) {
+        s.columns.push_back(pixels[x * element]);
+    }
+    for (std::int32_t y = 0; y < result->getHeight(); ++y) {
+        s.rows.push_back(pixels[y * result->getRowBytes() + 1]);
+        for (std::int32_t x = 0; x < result->getWidth(); ++x) {
+            const std::uint8_t* pixel = pixels + y * result->getRowBytes() + x * element;
+            EXPECT_EQ(pixel[0], s.columns[x]);
+            EXPECT_EQ(pixel[1], s.rows[y]);
+        }
+    }
+    result->unlock();
+    return s;
+}
+
+struct ResizeCase {
+    std::int32_t sourceWidth;
+    std::int32_t sourceHeight;
+    std::int32_t targetWidth;
+    std::int32_t targetHeight;
+    std::vector<int> columns;
+    std::vector<int> rows;
+};
+
+class ResizeIndices : public ::testing::TestWithParam<ResizeCase> {};
+
+TEST_P(ResizeIndices, TakeTheExactSourcePixels) {
+    const ResizeCase& c = GetParam();
+    Image* source = makeSource(Image::Rgb24, c.sourceWidth, c.sourceHeight);
+    FilterResize resize(c.targetWidth, c.targetHeight);
+    Image* result = resize.filter(source);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getFormat(), Image::Rgb24);
+    EXPECT_EQ(result->getWidth(), c.targetWidth);
+    EXPECT_EQ(result->getHeight(), c.targetHeight);
+    EXPECT_FALSE(result->isLocked());
+    EXPECT_FALSE(source->isLocked());
+    Sampled s = sampled(result);
+    EXPECT_EQ(s.columns, c.columns);
+    EXPECT_EQ(s.rows, c.rows);
+    result->release();
+    source->release();
+}
+
+const std::vector<int> fourTo32Columns = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1,
+                                          1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+const std::vector<int> fourTo32Rows = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1,
+                                       1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResizeIndices,
+    ::testing::Values(ResizeCase{3, 3, 4, 4, {0, 0, 1, 2}, {0, 0, 1, 2}},
+                      ResizeCase{8, 8, 4, 4, {0, 2, 4, 6}, {0, 2, 4, 6}},
+                      ResizeCase{5, 5, 8, 8, {0, 0, 1, 1, 2, 2, 3, 4}, {0, 0, 1, 1, 2, 2, 3, 4}},
+                      ResizeCase{4, 4, 32, 32, fourTo32Columns, fourTo32Rows},
+                      ResizeCase{7, 3, 5, 9, {0, 1, 3, 4, 6}, {0, 0, 0, 0, 1, 1, 1, 1, 2}},
+                      ResizeCase{6, 5, 6, 5, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}},
+                      // A side of one pixel samples index 0.
+                      ResizeCase{5, 5, 1, 3, {0}, {0, 2, 4}},
+                      ResizeCase{5, 5, 3, 1, {0, 2, 4}, {0}},
+                      ResizeCase{1, 1, 2, 2, {0, 0}, {0, 0}}));
+
+TEST(FilterResize, SameSizeCopiesEveryByte) {
+    Image* source = makeSource(Image::Rgba32, 7, 5);
+    std::uint8_t* pixels = source->lock();
+    for (int i = 0; i < 7 * 5 * 4; ++i) {
+        pixels[i] = std::uint8_t(i * 37 + 11);
+    }
+    source->unlock();
+    FilterResize resize(7, 5);
+    Image* result = resize.filter(source);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(std::memcmp(result->lock(), source->lock(), 7 * 5 * 4), 0);
+    EXPECT_EQ(result->getPalette(), nullptr);
+    result->release();
+    source->release();
+}
+
+// The element size comes from the bits field alone, for every supported field.
+TEST(FilterResize, StepsByTheBitsField) {
+    for (std::uint32_t format :
+         {Image::Alpha8, Image::GreyAlpha16, Image::Bgr24, Image::Bgra32, Image::Reserved9}) {
+        SCOPED_TRACE(format);
+        Image* source = makeSource(format, 5, 5);
+        FilterResize resize(8, 8);
+        Image* result = resize.filter(source);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->getFormat(), format);
+        const std::uint8_t* pixels = result->lock();
+        std::size_t element = Image::bitsPerPixel(format) / 8;
+        const int expected[] = {0, 0, 1, 1, 2, 2, 3, 4};
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(pixels[x * element], expected[x]);
+            EXPECT_EQ(pixels[7 * result->getRowBytes() + x * element], expected[x]);
+        }
+        result->release();
+        source->release();
+    }
+}
+
+TEST(FilterResize, IndexedResultCarriesTheSourcePalette) {
+    Image* source = makeSource(Image::Indexed8, 4, 4);
+    Palette<unsigned char> colours;
+    for (int i = 0; i < 1024; ++i) {
+        colours.entries[i] = std::uint8_t(i ^ 0x5A);
+    }
+    source->setPalette(colours);
+    FilterResize resize(2, 2);
+    Image* result = resize.filter(source);
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result->getPalette(), nullptr);
+    EXPECT_NE(result->getPalette(), source->getPalette());
+    EXPECT_EQ(std::memcmp(result->getPalette()->entries, colours.entries, 1024), 0);
+    result->release();
+    source->release();
+}
+
+TEST(FilterResize, RefusesWhatItCannotSample) {
+    for (std::uint32_t format : {std::uint32_t(Image::Reserved5), std::uint32_t(Image::Reserved20),
+                                 std::uint32_t(Image::Reserved25), 0u}) {
+        Image source(format, 4, 4);
+        FilterResize resize(2, 2);
+        EXPECT_EQ(resize.filter(&source), nullptr);
+    }
+    Image empty(Image::Rgb24, 0, 4);
+    EXPECT_EQ(FilterResize(2, 2).filter(&empty), nullptr);
+    Image source(Image::Rgb24, 4, 4);
+    EXPECT_EQ(FilterResize(0, 2).filter(&source), nullptr);
+    Image unallocatable(Image::Rgba32, 1 << 30, 1);
+    EXPECT_EQ(FilterResize(2, 2).filter(&unallocatable), nullptr);
+    EXPECT_FALSE(unallocatable.isLocked());
+}
+
+TEST(FilterResize, ReportsItsClassNames) {
+    FilterResize resize(2, 2);
+    EXPECT_EQ(resize.getClassName(), types::String("Object:Filter:FilterImage:FilterResize"));
+}
+
+} // namespace
+} // namespace korvel::graphics

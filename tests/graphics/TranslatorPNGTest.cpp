@@ -1,0 +1,201 @@
+#include "korvel/graphics/TranslatorPNG.h"
+#include "korvel/io/TranslatorException.h"
+
+#include "Decoding.h"
+#include "MemoryStream.h"
+#include "PngFile.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace korvel::graphics {
+namespace {
+
+using namespace korvel::testing;
+
+// Built-in files need no shared data: an 8-bit RGB and an RGBA image made here.
+Bytes rgbFile(int colorType) {
+    const std::uint32_t width = 3;
+    const std::uint32_t height = 2;
+    const int channels = colorType == 6 ? 4 : 3;
+    Bytes file = korvel::testing::headerOnly(width, height, 8, colorType);
+    file.resize(8 + 25);
+    Bytes raw;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        raw.push_back(0);
+        for (std::uint32_t x = 0; x < width * channels; ++x) {
+            raw.push_back(std::uint8_t(10 * y + x));
+        }
+    }
+    // A stored (uncompressed) deflate block inside a zlib stream.
+    Bytes zlib = {0x78, 0x01, 0x01, std::uint8_t(raw.size()), 0, std::uint8_t(~raw.size()), 0xFF};
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    korvel::testing::appendBigEndian(zlib, b << 16 | a);
+    for (const Bytes& chunk :
+         {korvel::testing::makeChunk("IDAT", zlib), korvel::testing::makeChunk("IEND", {})}) {
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
+TEST(TranslatorPNG, DecodesRgbIntoRgb24) {
+    ImageRef image = decode(rgbFile(2));
+    EXPECT_EQ(image->getFormat(), Image::Rgb24);
+    EXPECT_EQ(image->getWidth(), 3);
+    EXPECT_EQ(image->getHeight(), 2);
+    EXPECT_FALSE(image->isLocked());
+    EXPECT_EQ(image->getPalette(), nullptr);
+    Bytes expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+    EXPECT_EQ(pixelsOf(*image), expected);
+}
+
+struct ChunkCase {
+    int colorType;
+    const char* chunk;
+    Bytes data;
+    std::uint32_t format;
+};
+
+class AddedChunk : public ::testing::TestWithParam<ChunkCase> {};
+
+// Transparency adds an alpha channel; a background composites it away again.
+TEST_P(AddedChunk, ChoosesTheFormat) {
+    const ChunkCase& c = GetParam();
+    Bytes file = rgbFile(c.colorType);
+    if (c.chunk != nullptr) {
+        file = korvel::testing::withChunkBeforeImageData(
+            file, korvel::testing::makeChunk(c.chunk, c.data));
+    }
+    EXPECT_EQ(decode(file)->getFormat(), c.format);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, AddedChunk,
+                         ::testing::Values(ChunkCase{2, nullptr, {}, Image::Rgb24},
+                                           ChunkCase{2, "tRNS", {0, 0, 0, 1, 0, 2}, Image::Rgba32},
+                                           ChunkCase{6, nullptr, {}, Image::Rgba32},
+                                           ChunkCase{6, "bKGD", {0, 9, 0, 9, 0, 9}, Image::Rgb24}));
+
+TEST(TranslatorPNG, ReadsThroughStreamsThatDeliverLittleAtATime) {
+    Bytes file = rgbFile(6);
+    MemoryInputStream stream(file);
+    stream.chunk = 1;
+    ImageRef image = decode(stream);
+    EXPECT_EQ(pixelsOf(*image), pixelsOf(*decode(file)));
+}
+
+TEST(TranslatorPNG, RejectsAWrongSignatureAfterEightBytes) {
+    Bytes file = rgbFile(2);
+    file[1] = 'Q';
+    MemoryInputStream stream(file);
+    EXPECT_THROW(decode(stream), io::TranslatorFormatException);
+    EXPECT_EQ(stream.position, 8u);
+    EXPECT_EQ(stream.requested, 8u);
+}
+
+TEST(TranslatorPNG, RejectsStreamsShorterThanTheSignature) {
+    for (std::size_t length : {0, 1, 7}) {
+        Bytes file = rgbFile(2);
+        file.resize(length);
+        EXPECT_THROW(decode(file), io::TranslatorFormatException) << length;
+    }
+}
+
+// A stream's own failure comes out of the translator unchanged, having left libpng first.
+TEST(TranslatorPNG, PassesOnWhatTheStreamThrows) {
+    for (std::size_t failAt : {std::size_t(0), std::size_t(8), std::size_t(40)}) {
+        MemoryInputStream stream(rgbFile(2));
+        stream.failAt = failAt;
+        EXPECT_THROW(decode(stream), io::FileReadException) << failAt;
+    }
+}
+
+struct HeaderCase {
+    std::uint32_t width;
+    std::uint32_t height;
+    int bitDepth;
+    int colorType;
+    bool memory;
+};
+
+class OversizedHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+// Sizes past what 32-bit image fields hold are refused before any buffer is made.
+TEST_P(OversizedHeader, IsRefused) {
+    const HeaderCase& c = GetParam();
+    Bytes file = korvel::testing::headerOnly(c.width, c.height, c.bitDepth, c.colorType);
+    if (c.memory) {
+        EXPECT_THROW(decode(file), io::TranslatorMemoryException);
+    } else {
+        EXPECT_THROW(decode(file), io::TranslatorFormatException);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, OversizedHeader,
+                         ::testing::Values(HeaderCase{60000, 60000, 8, 6, true},
+                                           HeaderCase{1000000, 1000000, 16, 2, true},
+                                           HeaderCase{1000000, 600, 8, 6, true},
+                                           HeaderCase{0x7FFFFFFF, 1, 8, 0, false},
+                                           HeaderCase{1, 0x7FFFFFFF, 8, 0, false},
+                                           HeaderCase{0, 1, 8, 0, false}));
+
+TEST(TranslatorPNG, ReadsAgainWithTheSameTranslator) {
+    TranslatorPNG translator;
+    MemoryInputStream bad(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});
+    EXPECT_THROW(translator.read(&bad, -1), io::TranslatorFormatException);
+    for (int colorType : {2, 6}) {
+        MemoryInputStream stream(rgbFile(colorType));
+        ImageRef image(translator.read(&stream, -1));
+        EXPECT_EQ(image->getFormat(), colorType == 2 ? Image::Rgb24 : Image::Rgba32);
+    }
+}
+
+TEST(TranslatorPNG, CanReadLooksAtTheNextEightBytesAndKeepsThePosition) {
+    TranslatorPNG translator;
+    Bytes png = rgbFile(2);
+    MemoryFile file(png);
+    EXPECT_TRUE(translator.canRead(&file));
+    EXPECT_EQ(file.position, 0u);
+
+    Bytes prefixed = {1, 2, 3};
+    prefixed.insert(prefixed.end(), png.begin(), png.end());
+    MemoryFile later(prefixed);
+    later.position = 3;
+    EXPECT_TRUE(translator.canRead(&later));
+    EXPECT_EQ(later.position, 3u);
+    later.position = 0;
+    EXPECT_FALSE(translator.canRead(&later));
+    EXPECT_EQ(later.position, 0u);
+
+    MemoryFile shortFile(Bytes(png.begin(), png.begin() + 7));
+    EXPECT_FALSE(translator.canRead(&shortFile));
+    MemoryFile failing(png);
+    failing.failReads = true;
+    EXPECT_FALSE(translator.canRead(&failing));
+}
+
+TEST(TranslatorPNG, WritesNothingAndHandsOutEmptyProperties) {
+    TranslatorPNG translator;
+    Image image(Image::Rgb24, 1, 1);
+    MemoryFile file(Bytes{});
+    EXPECT_FALSE(translator.write(&image, file.getOutputStream()));
+    object::PropertyList* first = translator.getProperties();
+    object::PropertyList* second = translator.getProperties();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->getProperties().count(), 0u);
+    translator.setProperties(first);
+    first->release();
+    second->release();
+    EXPECT_EQ(translator.getClassName(), types::String("Object:Translator:TranslatorPNG"));
+}
+
+} // namespace
+} // namespace korvel::graphics
