@@ -29,6 +29,44 @@ int bitsPerPixel(Display* display, int depth) {
     return bits;
 }
 
+int capability(const DeviceContext& dc, int index) {
+    bool palette = GdiTable::instance().isPaletteDevice(dc);
+    Display* display = dc.display;
+    int screen = dc.screen;
+    constexpr int rasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
+    switch (index) {
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return DisplayWidthMM(display, screen);
+    case VERTSIZE:
+        return DisplayHeightMM(display, screen);
+    case HORZRES:
+        return DisplayWidth(display, screen);
+    case VERTRES:
+        return DisplayHeight(display, screen);
+    case BITSPIXEL:
+        return palette ? 8 : bitsPerPixel(display, DefaultDepth(display, screen));
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return palette ? 20 : -1;
+    case RASTERCAPS:
+        return palette ? rasterCaps | RC_PALETTE : rasterCaps;
+    case LOGPIXELSX:
+    case LOGPIXELSY:
+        return 96;
+    case SIZEPALETTE:
+        return palette ? 256 : 0;
+    case NUMRESERVED:
+        return palette ? 20 : 0;
+    case COLORRES:
+        return palette ? 18 : 24;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 int WINAPI SetMapMode(HDC hdc, int mode) {
@@ -95,46 +133,5 @@ BOOL WINAPI GetWorldTransform(HDC hdc, LPXFORM transform) {
 }
 
 int WINAPI GetDeviceCaps(HDC hdc, int index) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    DeviceContext* dc = table.findDeviceContext(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    bool palette = table.isPaletteDevice(*dc);
-    Display* display = dc->display;
-    int screen = dc->screen;
-    constexpr int rasterCaps = RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_DIBTODEV | RC_STRETCHBLT;
-    switch (index) {
-    case TECHNOLOGY:
-        return DT_RASDISPLAY;
-    case HORZSIZE:
-        return DisplayWidthMM(display, screen);
-    case VERTSIZE:
-        return DisplayHeightMM(display, screen);
-    case HORZRES:
-        return DisplayWidth(display, screen);
-    case VERTRES:
-        return DisplayHeight(display, screen);
-    case BITSPIXEL:
-        return palette ? 8 : bitsPerPixel(display, DefaultDepth(display, screen));
-    case PLANES:
-        return 1;
-    case NUMCOLORS:
-        return palette ? 20 : -1;
-    case RASTERCAPS:
-        return palette ? rasterCaps | RC_PALETTE : rasterCaps;
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 96;
-    case SIZEPALETTE:
-        return palette ? 256 : 0;
-    case NUMRESERVED:
-        return palette ? 20 : 0;
-    case COLORRES:
-        return palette ? 18 : 24;
-    default:
-        return 0;
-    }
+    return withDeviceContext(hdc, 0, [index](DeviceContext& dc) { return capability(dc, index); });
 }

@@ -152,35 +152,27 @@ HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE handle, BOOL forceBackground) {
 }
 
 UINT WINAPI RealizePalette(HDC hdc) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    DeviceContext* dc = table.findDeviceContext(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return GDI_ERROR;
-    }
-    if (!table.isPaletteDevice(*dc)) {
-        return 0;
-    }
-    Palette& palette =
-        *table.findPalette(dc->palette != nullptr ? dc->palette : table.defaultPalette);
-    if (palette.realized) {
-        return 0;
-    }
-    palette.realized = true;
-    return mapIntoSystemPalette(table, palette, dc->paletteInBackground);
+    return withDeviceContext(hdc, GDI_ERROR, [](DeviceContext& dc) -> UINT {
+        GdiTable& table = GdiTable::instance();
+        if (!table.isPaletteDevice(dc)) {
+            return 0;
+        }
+        Palette& palette =
+            *table.findPalette(dc.palette != nullptr ? dc.palette : table.defaultPalette);
+        if (palette.realized) {
+            return 0;
+        }
+        palette.realized = true;
+        return mapIntoSystemPalette(table, palette, dc.paletteInBackground);
+    });
 }
 
 UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY entries) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    DeviceContext* dc = table.findDeviceContext(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    if (!table.isPaletteDevice(*dc)) {
-        return 0;
-    }
-    return copyEntries(table.systemPalette, start, count, entries);
+    return withDeviceContext(hdc, 0u, [=](DeviceContext& dc) -> UINT {
+        GdiTable& table = GdiTable::instance();
+        if (!table.isPaletteDevice(dc)) {
+            return 0;
+        }
+        return copyEntries(table.systemPalette, start, count, entries);
+    });
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+// The record behind an HWND. Windows are made, changed and destroyed on the thread that
+// owns them; only the update region (under `updateLock` of the window table) is touched from
+// other threads.
+
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <vector>
+
+namespace korvel::platform {
+
+struct WindowClass;
+class ThreadQueue;
+
+struct WindowRecord {
+    HWND handle = nullptr;
+    HWND parent = nullptr;
+    Display* display = nullptr; // the X connection of the owner thread
+    int screen = 0;
+    ::Window window = None;
+    Colormap colormap = None; // made for a visual other than the parent's, else None
+    VisualID visual = 0;
+    DWORD thread = 0; // owner thread id
+    ThreadQueue* queue = nullptr;
+    std::shared_ptr<const WindowClass> windowClass;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    WNDPROC procedure = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<BYTE> extraBytes;
+    HDC ownDC = nullptr; // CS_OWNDC windows only, for the window's life
+
+    RECT rect{}; // relative to the parent's client area, or to the screen for top-level
+    bool visible = false;
+    bool destroying = false;
+
+    // Bounding rectangle of what needs painting, in client coordinates; empty when none.
+    RECT update{};
+    bool eraseBackground = false;
+
+    bool trackingLeave = false; // _TrackMouseEvent(TME_LEAVE) pending
+};
+
+// Gives `window` a new X window with `visual`, keeping its parent, place, size, children,
+// event mask and mapping; the old X window is destroyed. The owner of the window's device
+// context then points it at `window.window`. On the owner thread only; false when X refuses.
+bool recreateWindow(WindowRecord& window, const XVisualInfo& visual);
+
+// The record of a live window, or null. Valid on the owner thread until the window is
+// destroyed.
+WindowRecord* findWindow(HWND hwnd);
+
+} // namespace korvel::platform

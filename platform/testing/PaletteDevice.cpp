@@ -1,0 +1,15 @@
+#include "platform/testing/PaletteDevice.h"
+
+#include "../src/user/DeviceContext.h"
+
+namespace korvel::platform::testing {
+
+FakePaletteDevice::FakePaletteDevice() {
+    fakePaletteDevice(true);
+}
+
+FakePaletteDevice::~FakePaletteDevice() {
+    fakePaletteDevice(false);
+}
+
+} // namespace korvel::platform::testing
