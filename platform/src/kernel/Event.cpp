@@ -7,7 +7,9 @@ namespace {
 class EventObject : public Waitable {
 public:
     EventObject(bool manualReset, bool signalled)
-        : manualReset(manualReset), signalled(signalled) {}
+        : Waitable(ObjectKind::Event), manualReset(manualReset), signalled(signalled) {}
+
+    static bool holds(ObjectKind kind) { return kind == ObjectKind::Event; }
 
     void set(bool state) {
         std::lock_guard guard(lock);
@@ -17,7 +19,7 @@ public:
     }
 
 protected:
-    std::optional<DWORD> tryAcquire(Clock::time_point) override {
+    std::optional<DWORD> tryAcquire() override {
         if (!signalled)
             return std::nullopt;
         if (!manualReset)

@@ -93,9 +93,11 @@ private:
 
 class FileObject : public KernelObject {
 public:
+    static bool holds(ObjectKind kind) { return kind == ObjectKind::File; }
+
     FileObject(Descriptor descriptor, Registration registration, DWORD access)
-        : registration(std::move(registration)), descriptor(std::move(descriptor)), access(access) {
-    }
+        : KernelObject(ObjectKind::File), registration(std::move(registration)),
+          descriptor(std::move(descriptor)), access(access) {}
 
     int fd() const { return descriptor.get(); }
     bool allows(DWORD right) const { return (access & right) != 0; }

@@ -19,7 +19,10 @@ namespace {
 // A listing taken when the search starts, handed out one record at a time.
 class FindObject : public KernelObject {
 public:
-    explicit FindObject(std::vector<WIN32_FIND_DATAA> records) : records(std::move(records)) {}
+    explicit FindObject(std::vector<WIN32_FIND_DATAA> records)
+        : KernelObject(ObjectKind::Find), records(std::move(records)) {}
+
+    static bool holds(ObjectKind kind) { return kind == ObjectKind::Find; }
 
     bool next(WIN32_FIND_DATAA& record) {
         std::lock_guard guard(lock);

@@ -10,13 +10,17 @@
 
 namespace korvel::platform {
 
-// Anything a handle can stand for.
+enum class ObjectKind { Mutex, Event, Thread, Timer, File, Find };
+
+// Anything a handle can stand for. Each kind says which kinds it covers in holds().
 class KernelObject {
 public:
-    KernelObject() = default;
+    explicit KernelObject(ObjectKind kind) : kind(kind) {}
     KernelObject(const KernelObject&) = delete;
     KernelObject& operator=(const KernelObject&) = delete;
     virtual ~KernelObject() = default;
+
+    const ObjectKind kind;
 };
 
 // Maps handle values to objects. A handle value carries its slot's generation, so a closed
@@ -32,7 +36,10 @@ public:
 
     template <typename T>
     std::shared_ptr<T> find(HANDLE handle) const {
-        return std::dynamic_pointer_cast<T>(find(handle));
+        auto object = find(handle);
+        if (!object || !T::holds(object->kind))
+            return nullptr;
+        return std::static_pointer_cast<T>(std::move(object));
     }
 
 private:

@@ -32,6 +32,10 @@ thread_local bool ownedMutexesGone = false;
 
 class MutexObject : public Waitable, public std::enable_shared_from_this<MutexObject> {
 public:
+    MutexObject() : Waitable(ObjectKind::Mutex) {}
+
+    static bool holds(ObjectKind kind) { return kind == ObjectKind::Mutex; }
+
     void acquireInitially() {
         std::lock_guard guard(lock);
         take(GetCurrentThreadId());
@@ -60,7 +64,7 @@ public:
     }
 
 protected:
-    std::optional<DWORD> tryAcquire(Clock::time_point) override {
+    std::optional<DWORD> tryAcquire() override {
         const DWORD self = GetCurrentThreadId();
         if (count != 0 && owner != self)
             return std::nullopt;

@@ -91,7 +91,8 @@ private:
 
 } // namespace
 
-ThreadObject::ThreadObject(DWORD suspendCount, DWORD id) : suspendCount(suspendCount), id(id) {}
+ThreadObject::ThreadObject(DWORD suspendCount, DWORD id)
+    : Waitable(ObjectKind::Thread), suspendCount(suspendCount), id(id) {}
 
 void ThreadObject::begin(DWORD threadId) {
     std::unique_lock guard(lock);
@@ -126,7 +127,7 @@ DWORD ThreadObject::exitCode() {
     return code;
 }
 
-std::optional<DWORD> ThreadObject::tryAcquire(Clock::time_point) {
+std::optional<DWORD> ThreadObject::tryAcquire() {
     if (!finished)
         return std::nullopt;
     return WAIT_OBJECT_0;

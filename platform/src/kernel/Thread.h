@@ -10,6 +10,8 @@ class ThreadObject : public Waitable {
 public:
     explicit ThreadObject(DWORD suspendCount, DWORD id = 0);
 
+    static bool holds(ObjectKind kind) { return kind == ObjectKind::Thread; }
+
     // On the new thread: makes its id known, then holds it while it is suspended.
     void begin(DWORD id);
     DWORD waitForId();
@@ -19,7 +21,7 @@ public:
     DWORD exitCode();
 
 protected:
-    std::optional<DWORD> tryAcquire(Clock::time_point now) override;
+    std::optional<DWORD> tryAcquire() override;
 
 private:
     DWORD suspendCount;

@@ -6,14 +6,13 @@ namespace korvel::platform {
 
 DWORD Waitable::wait(DWORD milliseconds) {
     std::unique_lock guard(lock);
+    if (const auto result = tryAcquire())
+        return *result;
+    if (milliseconds == 0)
+        return WAIT_TIMEOUT;
     const bool forever = milliseconds == INFINITE;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
-        const Clock::time_point now = Clock::now();
-        if (const auto result = tryAcquire(now))
-            return *result;
-        if (!forever && now >= deadline)
-            return WAIT_TIMEOUT;
         const auto change = nextChange();
         if (forever && !change)
             changed.wait(guard);
@@ -21,6 +20,10 @@ DWORD Waitable::wait(DWORD milliseconds) {
             changed.wait_until(guard, *change);
         else
             changed.wait_until(guard, change ? std::min(*change, deadline) : deadline);
+        if (const auto result = tryAcquire())
+            return *result;
+        if (!forever && Clock::now() >= deadline)
+            return WAIT_TIMEOUT;
     }
 }
 

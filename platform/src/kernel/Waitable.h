@@ -15,12 +15,18 @@ using Clock = std::chrono::steady_clock;
 // whoever changes it notifies `changed`.
 class Waitable : public KernelObject {
 public:
+    using KernelObject::KernelObject;
+
+    static bool holds(ObjectKind kind) {
+        return kind != ObjectKind::File && kind != ObjectKind::Find;
+    }
+
     // WAIT_OBJECT_0 or WAIT_ABANDONED once acquired, WAIT_TIMEOUT when the time ran out.
     DWORD wait(DWORD milliseconds);
 
 protected:
     // With `lock` held: takes the object if it is signalled.
-    virtual std::optional<DWORD> tryAcquire(Clock::time_point now) = 0;
+    virtual std::optional<DWORD> tryAcquire() = 0;
     // With `lock` held: when the object will signal itself without being notified.
     virtual std::optional<Clock::time_point> nextChange() const { return std::nullopt; }
 

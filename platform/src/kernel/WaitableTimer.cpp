@@ -31,7 +31,10 @@ Ticks delayUntil(LONGLONG dueTime) {
 
 class TimerObject : public Waitable {
 public:
-    explicit TimerObject(bool manualReset) : manualReset(manualReset) {}
+    explicit TimerObject(bool manualReset)
+        : Waitable(ObjectKind::Timer), manualReset(manualReset) {}
+
+    static bool holds(ObjectKind kind) { return kind == ObjectKind::Timer; }
 
     // dueTime as SetWaitableTimer takes it: negative is relative, otherwise an absolute file time.
     void set(LONGLONG dueTime, LONG periodMilliseconds) {
@@ -51,8 +54,8 @@ public:
     }
 
 protected:
-    std::optional<DWORD> tryAcquire(Clock::time_point now) override {
-        expire(now);
+    std::optional<DWORD> tryAcquire() override {
+        expire();
         if (!signalled)
             return std::nullopt;
         if (!manualReset)
@@ -68,8 +71,11 @@ protected:
 
 private:
     // Expiries that passed unobserved collapse into one signal.
-    void expire(Clock::time_point now) {
-        if (!active || now < due)
+    void expire() {
+        if (!active)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now < due)
             return;
         signalled = true;
         if (period == Clock::duration::zero()) {

@@ -75,6 +75,33 @@ TEST(Thread, KeepsRunningWhenItsHandleIsClosed) {
     CloseHandle(probe.release);
 }
 
+// Stands for the per-thread state of other parts, such as a message queue.
+struct SlowFarewell {
+    std::atomic<bool>* gone = nullptr;
+    ~SlowFarewell() {
+        if (!gone)
+            return;
+        Sleep(30);
+        *gone = true;
+    }
+};
+
+thread_local SlowFarewell farewell;
+
+TEST(Thread, IsSignalledOnlyAfterItsThreadLocalObjectsAreGone) {
+    std::atomic<bool> gone = false;
+    const HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID parameter) -> DWORD {
+            farewell.gone = static_cast<std::atomic<bool>*>(parameter);
+            return 0;
+        },
+        &gone, 0, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_TRUE(gone);
+    CloseHandle(thread);
+}
+
 TEST(Thread, ANullStartRoutineIsRefused) {
     SetLastError(0);
     EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);

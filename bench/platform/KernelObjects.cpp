@@ -1,0 +1,107 @@
+// The kernel objects the framework's locks, signals and threads stand on, each beside the
+// standard library's counterpart.
+
+#include "platform/windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+void kernelMutexLockUnlock(benchmark::State& state) {
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    for (auto _ : state) {
+        WaitForSingleObject(mutex, INFINITE);
+        ReleaseMutex(mutex);
+    }
+    CloseHandle(mutex);
+}
+BENCHMARK(kernelMutexLockUnlock);
+
+void standardMutexLockUnlock(benchmark::State& state) {
+    std::mutex mutex;
+    for (auto _ : state) {
+        mutex.lock();
+        mutex.unlock();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(standardMutexLockUnlock);
+
+// One round trip: this thread sets ping, the partner waits for it and sets pong.
+void kernelEventPingPong(benchmark::State& state) {
+    const HANDLE ping = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    const HANDLE pong = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    bool running = true;
+    std::thread partner([&] {
+        for (;;) {
+            WaitForSingleObject(ping, INFINITE);
+            if (!running)
+                return;
+            SetEvent(pong);
+        }
+    });
+    for (auto _ : state) {
+        SetEvent(ping);
+        WaitForSingleObject(pong, INFINITE);
+    }
+    running = false;
+    SetEvent(ping);
+    partner.join();
+    CloseHandle(ping);
+    CloseHandle(pong);
+}
+BENCHMARK(kernelEventPingPong)->UseRealTime();
+
+void standardConditionPingPong(benchmark::State& state) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int turn = 0;
+    bool running = true;
+    std::thread partner([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] { return turn == 1 || !running; });
+            if (!running)
+                return;
+            turn = 0;
+            changed.notify_all();
+        }
+    });
+    for (auto _ : state) {
+        std::unique_lock lock(mutex);
+        turn = 1;
+        changed.notify_all();
+        changed.wait(lock, [&] { return turn == 0; });
+    }
+    {
+        std::lock_guard lock(mutex);
+        running = false;
+    }
+    changed.notify_all();
+    partner.join();
+}
+BENCHMARK(standardConditionPingPong)->UseRealTime();
+
+void kernelThreadStartAndWait(benchmark::State& state) {
+    for (auto _ : state) {
+        const HANDLE thread = CreateThread(
+            nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+    }
+}
+BENCHMARK(kernelThreadStartAndWait)->UseRealTime();
+
+void standardThreadStartAndJoin(benchmark::State& state) {
+    for (auto _ : state)
+        std::thread([] {}).join();
+}
+BENCHMARK(standardThreadStartAndJoin)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
