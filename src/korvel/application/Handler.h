@@ -1,0 +1,33 @@
+#pragma once
+
+#include "korvel/application/Message.h"
+#include "korvel/container/Chainable.h"
+#include "korvel/object/Object.h"
+
+namespace korvel::application {
+
+class Messenger;
+
+// Anything that can receive a message. A handler is attached to at most one messenger,
+// which holds a reference to it.
+class Handler : public object::Object, public container::Chainable<Handler> {
+public:
+    Handler() = default;
+    Handler(const Handler&) = delete;
+    Handler& operator=(const Handler&) = delete;
+    ~Handler() override;
+
+    Messenger* getMessenger() const { return messenger; }
+
+    types::String getClassName() const override;
+
+    // Accepts every message; subclasses handle the codes they know.
+    virtual bool handleMessage(Message* message);
+
+private:
+    friend class Messenger;
+
+    Messenger* messenger = nullptr;
+};
+
+} // namespace korvel::application

@@ -1,0 +1,105 @@
+#include "korvel/application/Looper.h"
+
+namespace korvel::application {
+
+bool Looper::LooperThread::run() {
+    looper->loop();
+    return true;
+}
+
+types::String Looper::LooperThread::getClassName() const {
+    return Thread::getClassName() + ":LooperThread";
+}
+
+Looper::~Looper() {
+    quit();
+}
+
+bool Looper::run() {
+    if (getThread() != nullptr) {
+        return false;
+    }
+    ready.reset();
+    auto* thread = new LooperThread(this);
+    setThread(thread);
+    thread->start(false);
+    ready.wait();
+    return true;
+}
+
+bool Looper::quit() {
+    system::Thread* thread = getThread();
+    if (thread == nullptr) {
+        return false;
+    }
+    PostThreadMessageA(thread->getId(), WM_QUIT, 0, 0);
+    // From another thread this waits for the loop thread's end, also when that came before
+    // the join began; on the loop thread itself the loop ends at its next message.
+    if (thread->join() || thread->awaitEnd()) {
+        clearThread();
+        thread->release();
+    }
+    return true;
+}
+
+bool Looper::loop() {
+    DWORD self = getThread()->getId();
+    while (PostThreadMessageA(self, QueueProbe, 0, 0) == 0) {
+        Sleep(5);
+    }
+    ready.set();
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd != nullptr) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else if (message.message == DeliverMessage) {
+            deliver(message);
+        }
+    }
+    discardQueued();
+    return true;
+}
+
+types::String Looper::getClassName() const {
+    return Messenger::getClassName() + ":Looper";
+}
+
+bool Looper::postMessage(Handler* handler, Message* message) {
+    system::Thread* thread = getThread();
+    if (thread != nullptr &&
+        PostThreadMessageA(thread->getId(), DeliverMessage, reinterpret_cast<WPARAM>(message),
+                           reinterpret_cast<LPARAM>(handler)) != 0) {
+        return true;
+    }
+    Message::recycle(message);
+    return false;
+}
+
+bool Looper::postMessage2(Handler* handler, Message* message) {
+    return postMessage(handler, message);
+}
+
+bool Looper::canPost() {
+    return true;
+}
+
+void Looper::deliver(const MSG& message) {
+    auto* delivered = reinterpret_cast<Message*>(message.wParam);
+    auto* handler = reinterpret_cast<Handler*>(message.lParam);
+    handler->handleMessage(delivered);
+    Message::recycle(delivered);
+}
+
+// Messages still queued behind WM_QUIT would never be handled; they go back to
+// the pool.
+void Looper::discardQueued() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, DeliverMessage, DeliverMessage, PM_REMOVE) != 0) {
+        if (message.hwnd == nullptr) {
+            Message::recycle(reinterpret_cast<Message*>(message.wParam));
+        }
+    }
+}
+
+} // namespace korvel::application

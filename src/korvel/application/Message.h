@@ -1,0 +1,102 @@
+#pragma once
+
+#include "korvel/container/Chain.h"
+#include "korvel/object/Object.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvel::application {
+
+class Handler;
+
+// The unit of communication between handlers: a code and, optionally, named parameters.
+// A message handed over on the receiver's own thread lives on the sender's stack; one that
+// travels to another thread comes from a process-wide pool and goes back to it once handled.
+struct Message {
+    struct Parameter;
+    class ParameterChain;
+
+    // The codes the framework sends and handles; every handler accepts and ignores others.
+    enum : std::int32_t {
+        OpenWindow = 0x70000001,
+        CloseWindow = 0x70000002,
+        PaintView = 0x70000003,
+        LayoutView = 0x70000004,
+    };
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item);
+
+    // Gives a pooled message and its parameters back to their pools.
+    static void recycle(Message* message);
+
+    // Ends this message's use of its parameters; they go back to their pool with their last
+    // user.
+    void releaseParameters();
+    // The first parameter named `name`, names compared over at most 48 characters.
+    Parameter* findParameter(const char* name) const;
+    // Appends a parameter holding `value`, giving the message its own parameter chain on
+    // first use.
+    Parameter* addParameter(const char* name, object::Object* value);
+
+    std::int32_t what = 0;
+    ParameterChain* parameters = nullptr;
+    // The handler the message was queued for; null when handed over directly.
+    Handler* target = nullptr;
+};
+
+// A named value of a message. Plain and pooled, like the message itself.
+struct alignas(8) Message::Parameter : container::Chainable<Message::Parameter> {
+    static constexpr std::size_t NameLength = 48;
+    static constexpr std::size_t ValueSize = 16;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item);
+
+    // The object held in the value's first pointer-sized word.
+    object::Object* getObject() const;
+    void setObject(object::Object* object);
+
+    // NUL-terminated when shorter than NameLength.
+    char name[NameLength] = {};
+    alignas(8) unsigned char value[ValueSize] = {};
+};
+
+} // namespace korvel::application
+
+namespace korvel::container {
+
+// Parameters are plain pooled records: a parameter chain takes no reference to them and
+// gives each back to its pool when it lets go of it.
+template <>
+struct ChainOwnership<application::Message::Parameter> {
+    static void adopt(application::Message::Parameter*) {}
+    static void dispose(application::Message::Parameter* parameter) { delete parameter; }
+};
+
+} // namespace korvel::container
+
+namespace korvel::application {
+
+// The parameters of one or more messages; dissolved when its last user lets go.
+class Message::ParameterChain : public container::Chain<Message::Parameter> {
+public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* item);
+
+    std::int32_t useCount = 1;
+};
+
+// Pool items currently handed out, for checking that every message found its way back.
+struct MessagePoolUse {
+    std::int32_t messages;
+    std::int32_t parameterChains;
+    std::int32_t parameters;
+
+    bool operator==(const MessagePoolUse&) const = default;
+};
+
+MessagePoolUse messagePoolUse();
+
+} // namespace korvel::application

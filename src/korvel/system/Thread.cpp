@@ -1,0 +1,149 @@
+#include "korvel/system/Thread.h"
+
+#include "korvel/container/Chain.h"
+#include "korvel/system/Mutex.h"
+
+#include "platform/user.h"
+
+namespace korvel::system {
+
+namespace {
+
+struct ThreadSlot {
+    ThreadSlot() : index(TlsAlloc()) {}
+    DWORD index;
+};
+
+struct MainThreadAdoption {
+    MainThreadAdoption() { Thread::adopt(); }
+};
+
+container::Chain<Thread> threads __attribute__((init_priority(1030)));
+Mutex threadsLock __attribute__((init_priority(1030)));
+ThreadSlot threadSlot __attribute__((init_priority(1030)));
+MainThreadAdoption mainThreadAdoption __attribute__((init_priority(1030)));
+
+void registerThread(Thread* thread) {
+    threadsLock.lock();
+    threads.append(thread);
+    threadsLock.unlock();
+}
+
+void unregisterThread(Thread* thread) {
+    threadsLock.lock();
+    threads.remove(thread);
+    threadsLock.unlock();
+}
+
+Thread* findThread(DWORD id) {
+    Thread* found = nullptr;
+    threadsLock.lock();
+    for (Thread* thread : threads) {
+        if (thread->getId() == id) {
+            found = thread;
+            break;
+        }
+    }
+    threadsLock.unlock();
+    return found;
+}
+
+} // namespace
+
+Thread::Thread() = default;
+
+Thread::~Thread() {
+    if (HANDLE last = handle.load(); last != nullptr) {
+        CloseHandle(last);
+    }
+}
+
+bool Thread::start(bool wait) {
+    if (getId() != 0) {
+        return true;
+    }
+    acquire();
+    registerThread(this);
+    started.reset();
+    if (HANDLE last = handle.exchange(nullptr); last != nullptr) {
+        CloseHandle(last);
+    }
+    DWORD newId = 0;
+    HANDLE created = CreateThread(nullptr, 0, threadEntry, this, CREATE_SUSPENDED, &newId);
+    id.store(newId, std::memory_order_relaxed);
+    handle.store(created);
+    ResumeThread(created);
+    if (wait) {
+        started.wait();
+    }
+    return true;
+}
+
+bool Thread::join() {
+    if (current() == this || !isStarted()) {
+        return false;
+    }
+    return WaitForSingleObject(handle.load(), INFINITE) == WAIT_OBJECT_0;
+}
+
+bool Thread::awaitEnd() {
+    HANDLE last = handle.load();
+    if (last == nullptr || current() == this) {
+        return false;
+    }
+    return WaitForSingleObject(last, INFINITE) == WAIT_OBJECT_0;
+}
+
+Thread* Thread::current() {
+    if (auto* thread = static_cast<Thread*>(TlsGetValue(threadSlot.index)); thread != nullptr) {
+        return thread;
+    }
+    if (Thread* thread = findThread(GetCurrentThreadId()); thread != nullptr) {
+        TlsSetValue(threadSlot.index, thread);
+        return thread;
+    }
+    return adopt();
+}
+
+// The registry holds the only reference to an adopted Thread, so clearing it at
+// exit destroys the object instead of leaking it.
+Thread* Thread::adopt() {
+    auto* thread = new Thread();
+    HANDLE self = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    thread->handle.store(self);
+    thread->id.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    registerThread(thread);
+    thread->release();
+    TlsSetValue(threadSlot.index, thread);
+    return thread;
+}
+
+types::String Thread::getClassName() const {
+    return Object::getClassName() + ":Thread";
+}
+
+bool Thread::run() {
+    return true;
+}
+
+DWORD WINAPI Thread::threadEntry(LPVOID parameter) {
+    auto* thread = static_cast<Thread*>(parameter);
+    MSG message;
+    PeekMessageA(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    TlsSetValue(threadSlot.index, thread);
+    thread->started.set();
+    try {
+        thread->run();
+    } catch (...) {
+        // A thread's failure ends its run; the clean-up below still happens.
+    }
+    thread->started.reset();
+    thread->id.store(0, std::memory_order_relaxed);
+    unregisterThread(thread);
+    thread->release();
+    return 0;
+}
+
+} // namespace korvel::system
