@@ -29,18 +29,15 @@ BOOL WINAPI DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetPr
         return fail(ERROR_NOT_SUPPORTED, FALSE);
     std::shared_ptr<KernelObject> object;
     if (source == GetCurrentThread()) {
-        try {
-            object = currentThreadObject();
-        } catch (const std::bad_alloc&) {
-            return fail(ERROR_NOT_ENOUGH_MEMORY, FALSE);
-        }
-    } else if (options & DUPLICATE_CLOSE_SOURCE) {
-        object = HandleTable::instance().remove(source);
+        object = currentThreadObject();
+        if (!object)
+            return FALSE;
     } else {
-        object = HandleTable::instance().find(source);
+        auto& table = HandleTable::instance();
+        object = (options & DUPLICATE_CLOSE_SOURCE) ? table.remove(source) : table.find(source);
+        if (!object)
+            return fail(ERROR_INVALID_HANDLE, FALSE);
     }
-    if (!object)
-        return fail(ERROR_INVALID_HANDLE, FALSE);
     const HANDLE duplicate = HandleTable::instance().add(std::move(object));
     if (!duplicate)
         return FALSE;

@@ -119,8 +119,8 @@ using namespace korvel::platform;
 
 HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
     const HANDLE handle = createUnnamed<MutexObject>(name);
-    if (handle && initialOwner)
-        HandleTable::instance().find<MutexObject>(handle)->acquireInitially();
+    if (const auto mutex = HandleTable::instance().find<MutexObject>(handle); mutex && initialOwner)
+        mutex->acquireInitially();
     return handle;
 }
 

@@ -15,8 +15,8 @@ namespace korvel::platform {
 
 namespace {
 
-// Holds the calling thread's object; the thread counts as ended when this goes, which is
-// after the thread's other thread-local objects, since it is made first.
+// Holds the calling thread's object; the thread counts as ended when this goes. On threads
+// made by CreateThread it is made first, so it goes after all other thread-local objects.
 struct CurrentThread {
     std::shared_ptr<ThreadObject> object;
     DWORD exitCode = 0;
@@ -134,8 +134,13 @@ std::optional<DWORD> ThreadObject::tryAcquire() {
 }
 
 std::shared_ptr<ThreadObject> currentThreadObject() {
-    if (!currentThread.object)
-        currentThread.object = std::make_shared<ThreadObject>(0, GetCurrentThreadId());
+    if (!currentThread.object) {
+        try {
+            currentThread.object = std::make_shared<ThreadObject>(0, GetCurrentThreadId());
+        } catch (const std::bad_alloc&) {
+            return fail(ERROR_NOT_ENOUGH_MEMORY, nullptr);
+        }
+    }
     return currentThread.object;
 }
 

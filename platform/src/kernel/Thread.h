@@ -30,7 +30,8 @@ private:
     bool finished = false;
 };
 
-// The calling thread's object, adopting the thread when it has none yet.
+// The calling thread's object, adopting the thread when it has none yet; null, with the last
+// error set, when there is no memory for it.
 std::shared_ptr<ThreadObject> currentThreadObject();
 
 } // namespace korvel::platform
