@@ -1,5 +1,6 @@
 #include "user/GdiTable.h"
 
+#include <GL/glx.h>
 #include <X11/Xutil.h>
 
 namespace korvel::platform {
@@ -62,6 +63,23 @@ bool GdiTable::isPaletteDevice(const DeviceContext& dc) {
         info->c_class == PseudoColor || info->c_class == GrayScale || info->c_class == DirectColor;
     XFree(info);
     return dynamic;
+}
+
+std::unique_lock<std::mutex> lockGlx(Display* display) {
+    static std::mutex* glx = new std::mutex;
+    std::unique_lock guard(*glx);
+    // A connection of our own keeps the GL driver loaded: otherwise it is unloaded with the
+    // last connection that used it, loaded again by the next, and what it allocated is lost.
+    static Display* anchor = [display] {
+        Display* own = XOpenDisplay(DisplayString(display));
+        if (own != nullptr) {
+            int count = 0;
+            XFree(glXGetFBConfigs(own, DefaultScreen(own), &count));
+        }
+        return own;
+    }();
+    static_cast<void>(anchor);
+    return guard;
 }
 
 } // namespace korvel::platform

@@ -185,6 +185,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
     if (!surface) {
         return 0;
     }
+    auto glx = korvel::platform::lockGlx(surface->display);
     std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
     int best = 0;
     Distance bestDistance{};
@@ -215,6 +216,7 @@ int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
     if (!surface) {
         return 0;
     }
+    auto glx = korvel::platform::lockGlx(surface->display);
     std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
     int count = static_cast<int>(configs.size());
     if (descriptor == nullptr) {
@@ -253,6 +255,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
+    auto glx = korvel::platform::lockGlx(surface->display);
     std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
     if (format < 1 || format > static_cast<int>(configs.size())) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
@@ -260,6 +263,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
     }
     GLXFBConfig config = configs[format - 1];
     VisualID visual = visualOf(surface->display, config);
+    glx.unlock();
     if (visual != surface->visual && !giveWindowVisual(hdc, surface->display, config)) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;

@@ -75,6 +75,7 @@ void releaseCurrent() {
     WglTable& table = WglTable::instance();
     std::lock_guard guard(table.lock);
     if (GlContext* context = table.find(binding.context)) {
+        auto glxGuard = korvel::platform::lockGlx(context->display);
         glXMakeContextCurrent(context->display, None, None, nullptr);
         context->current = false;
     }
@@ -124,6 +125,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
         return nullptr;
     }
     int renderType = 0;
+    auto glxGuard = korvel::platform::lockGlx(target->display);
     glXGetFBConfigAttrib(target->display, target->config, GLX_RENDER_TYPE, &renderType);
     GLXContext glx = glXCreateNewContext(
         target->display, target->config,
@@ -132,6 +134,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return nullptr;
     }
+    glxGuard.unlock();
     auto context =
         std::make_unique<GlContext>(GlContext{target->display, glx, target->pixelFormat});
     auto handle = reinterpret_cast<HGLRC>(context.get());
@@ -156,6 +159,7 @@ BOOL WINAPI wglDeleteContext(HGLRC handle) {
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
+    auto glxGuard = korvel::platform::lockGlx(context->display);
     glXDestroyContext(context->display, context->context);
     table.contexts.erase(handle);
     return TRUE;
@@ -192,7 +196,10 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
     GLXContext glx = context->context;
     guard.unlock();
 
-    if (!glXMakeContextCurrent(display, target->drawable, target->drawable, glx)) {
+    auto glxGuard = korvel::platform::lockGlx(display);
+    bool bound = glXMakeContextCurrent(display, target->drawable, target->drawable, glx);
+    glxGuard.unlock();
+    if (!bound) {
         guard.lock();
         context->current = wasCurrent;
         SetLastError(ERROR_INVALID_HANDLE);

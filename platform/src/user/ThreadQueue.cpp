@@ -1,0 +1,281 @@
+#include "user/ThreadQueue.h"
+
+#include "user/ThreadWindows.h"
+
+#include "platform/kernel.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <unordered_map>
+
+namespace korvel::platform {
+
+namespace {
+
+// Never destroyed: threads may still post while the process's static objects go away.
+struct QueueRegistry {
+    std::mutex lock;
+    std::unordered_map<DWORD, std::shared_ptr<ThreadQueue>> queues;
+};
+
+QueueRegistry& registry() {
+    static QueueRegistry* instance = new QueueRegistry;
+    return *instance;
+}
+
+// Owns the calling thread's queue and ends it with the thread.
+struct QueueHolder {
+    std::shared_ptr<ThreadQueue> queue;
+
+    ~QueueHolder() {
+        if (!queue) {
+            return;
+        }
+        {
+            QueueRegistry& all = registry();
+            std::lock_guard guard(all.lock);
+            all.queues.erase(queue->threadId());
+        }
+        queue->end();
+    }
+};
+
+thread_local QueueHolder holder;
+
+} // namespace
+
+bool MessageFilter::matchesMessage(UINT message) const {
+    return (first == 0 && last == 0) || (message >= first && message <= last) ||
+           message == WM_QUIT;
+}
+
+bool MessageFilter::matches(HWND target, UINT message) const {
+    if (hwnd == reinterpret_cast<HWND>(-1)) {
+        return target == nullptr && matchesMessage(message);
+    }
+    return (hwnd == nullptr || hwnd == target) && matchesMessage(message);
+}
+
+std::shared_ptr<ThreadQueue> ThreadQueue::find(DWORD thread) {
+    QueueRegistry& all = registry();
+    std::lock_guard guard(all.lock);
+    auto found = all.queues.find(thread);
+    return found == all.queues.end() ? nullptr : found->second;
+}
+
+ThreadQueue& ThreadQueue::current() {
+    if (!holder.queue) {
+        int descriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        auto queue = std::make_shared<ThreadQueue>(GetCurrentThreadId(), descriptor);
+        QueueRegistry& all = registry();
+        std::lock_guard guard(all.lock);
+        all.queues[queue->threadId()] = queue;
+        holder.queue = std::move(queue);
+    }
+    return *holder.queue;
+}
+
+ThreadQueue* ThreadQueue::currentIfAny() {
+    return holder.queue.get();
+}
+
+ThreadQueue::ThreadQueue(DWORD thread, int wakeDescriptor)
+    : thread(thread), wakeDescriptor(wakeDescriptor) {}
+
+ThreadQueue::~ThreadQueue() {
+    if (wakeDescriptor >= 0) {
+        close(wakeDescriptor);
+    }
+}
+
+bool ThreadQueue::post(const MSG& message) {
+    bool wasSleeping;
+    {
+        std::lock_guard guard(lock);
+        if (ended) {
+            return false;
+        }
+        posted.push(message);
+        wasSleeping = sleeping;
+        sleeping = false;
+    }
+    if (wasSleeping) {
+        signal();
+    }
+    return true;
+}
+
+bool ThreadQueue::send(SentMessage& message) {
+    bool wasSleeping;
+    {
+        std::lock_guard guard(lock);
+        if (ended) {
+            return false;
+        }
+        message.next = nullptr;
+        if (sentLast != nullptr) {
+            sentLast->next = &message;
+        } else {
+            sentFirst = &message;
+        }
+        sentLast = &message;
+        wasSleeping = sleeping;
+        sleeping = false;
+    }
+    if (wasSleeping) {
+        signal();
+    }
+    return true;
+}
+
+void ThreadQueue::wake() {
+    bool wasSleeping;
+    {
+        std::lock_guard guard(lock);
+        woken = true;
+        wasSleeping = sleeping;
+        sleeping = false;
+    }
+    if (wasSleeping) {
+        signal();
+    }
+}
+
+void ThreadQueue::signal() {
+    const std::uint64_t one = 1;
+    // A full counter already wakes the thread, so a failed write loses nothing.
+    [[maybe_unused]] ssize_t written = write(wakeDescriptor, &one, sizeof one);
+}
+
+bool ThreadQueue::takePosted(MSG& message, const MessageFilter& filter, bool remove) {
+    std::lock_guard guard(lock);
+    for (std::size_t i = 0; i < posted.size(); ++i) {
+        if (filter.matches(posted[i].hwnd, posted[i].message)) {
+            message = remove ? posted.take(i) : posted[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ThreadQueue::runSent() {
+    bool ran = false;
+    for (;;) {
+        SentMessage* message;
+        {
+            std::lock_guard guard(lock);
+            message = sentFirst;
+            if (message == nullptr) {
+                return ran;
+            }
+            sentFirst = message->next;
+            if (sentFirst == nullptr) {
+                sentLast = nullptr;
+            }
+        }
+        LRESULT result = message->invoke(message->context);
+        message->replyTo->complete(*message, result);
+        ran = true;
+    }
+}
+
+void ThreadQueue::complete(SentMessage& message, LRESULT result) {
+    bool wasSleeping;
+    {
+        std::lock_guard guard(lock);
+        message.result = result;
+        message.done = true;
+        wasSleeping = sleeping;
+        sleeping = false;
+    }
+    // The sender may already have returned: `message` is gone from here on.
+    if (wasSleeping) {
+        signal();
+    }
+}
+
+void ThreadQueue::clearWake() {
+    std::lock_guard guard(lock);
+    woken = false;
+}
+
+void ThreadQueue::sleep(const SentMessage* reply) {
+    Display* display = nullptr;
+    if (reply == nullptr && windowState) {
+        display = windowState->display();
+        if (windowState->eventsWaiting()) {
+            return;
+        }
+    }
+    {
+        std::lock_guard guard(lock);
+        bool ready = sentFirst != nullptr ||
+                     (reply != nullptr ? reply->done : !posted.empty() || woken || quitPending);
+        if (ready) {
+            return;
+        }
+        sleeping = true;
+    }
+    pollfd descriptors[2] = {{wakeDescriptor, POLLIN, 0}, {-1, POLLIN, 0}};
+    if (display != nullptr) {
+        descriptors[1].fd = ConnectionNumber(display);
+    }
+    while (poll(descriptors, display != nullptr ? 2 : 1, -1) < 0 && errno == EINTR) {
+    }
+    std::uint64_t count;
+    [[maybe_unused]] ssize_t got = read(wakeDescriptor, &count, sizeof count);
+    std::lock_guard guard(lock);
+    sleeping = false;
+}
+
+ThreadWindows& ThreadQueue::windows() {
+    if (!windowState) {
+        windowState = std::make_unique<ThreadWindows>(*this);
+    }
+    return *windowState;
+}
+
+void ThreadQueue::postQuit(int exitCode) {
+    std::lock_guard guard(lock);
+    quitPending = true;
+    quitCode = exitCode;
+}
+
+bool ThreadQueue::takeQuit(MSG& message, bool remove) {
+    std::lock_guard guard(lock);
+    if (!quitPending) {
+        return false;
+    }
+    message = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(quitCode), 0, messageTime(), {}};
+    quitPending = !remove;
+    return true;
+}
+
+void ThreadQueue::end() {
+    windowState.reset();
+    SentMessage* waiting;
+    {
+        std::lock_guard guard(lock);
+        ended = true;
+        waiting = sentFirst;
+        sentFirst = sentLast = nullptr;
+        posted.clear();
+    }
+    while (waiting != nullptr) {
+        SentMessage* next = waiting->next;
+        waiting->replyTo->complete(*waiting, 0);
+        waiting = next;
+    }
+}
+
+DWORD messageTime() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+} // namespace korvel::platform
