@@ -33,7 +33,9 @@ public:
         }
         auto count = std::min<std::size_t>(
             {std::size_t(size), bytes.size() - position, chunk, failAt - position});
-        std::memcpy(buffer, bytes.data() + position, count);
+        if (count > 0) {
+            std::memcpy(buffer, bytes.data() + position, count);
+        }
         position += count;
         requested += std::size_t(size);
         return std::int32_t(count);
@@ -60,7 +62,9 @@ public:
             throw io::FileReadException();
         }
         auto count = std::min<std::size_t>(std::size_t(size), bytes.size() - position);
-        std::memcpy(buffer, bytes.data() + position, count);
+        if (count > 0) {
+            std::memcpy(buffer, bytes.data() + position, count);
+        }
         position += count;
         return std::int32_t(count);
     }
