@@ -1,0 +1,31 @@
+#pragma once
+
+#include "korvel/object/Object.h"
+
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+namespace korvel::gui {
+
+// The native window and device context that a window or view paints into. Its owner fills
+// it while its native window exists and empties it afterwards; the context releases nothing.
+class Context : public object::Object {
+public:
+    Context() = default;
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context() override;
+
+    void set(HWND window, HDC deviceContext) {
+        hwnd = window;
+        hdc = deviceContext;
+    }
+    void clear() { set(nullptr, nullptr); }
+
+    types::String getClassName() const override;
+
+    HWND hwnd = nullptr;
+    HDC hdc = nullptr;
+};
+
+} // namespace korvel::gui

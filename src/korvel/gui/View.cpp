@@ -1,0 +1,285 @@
+#include "korvel/gui/View.h"
+
+#include "korvel/gui/Window.h"
+
+namespace korvel::gui {
+
+namespace {
+
+constexpr LRESULT Handled = 0;
+constexpr LRESULT Declined = -1;
+
+LRESULT resultOf(bool handled) {
+    return handled ? Handled : Declined;
+}
+
+ATOM registerViewClass() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = View::windowProcedure;
+    windowClass.cbWndExtra = sizeof(View*);
+    windowClass.hInstance = Window::getInstance();
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(5);
+    windowClass.lpszClassName = View::WindowClassName;
+    return RegisterClassExA(&windowClass);
+}
+
+void ensureViewClass() {
+    static const ATOM atom = registerViewClass();
+    static_cast<void>(atom);
+}
+
+} // namespace
+
+View::View(const graphics::Rect& frame)
+    : bounds{0.0f, 0.0f, frame.width, frame.height}, frame(frame) {
+    updateTransform();
+}
+
+// A view still in a window takes itself out; in correct use it was removed before.
+View::~View() {
+    if (window != nullptr) {
+        window->removeView(this);
+    }
+}
+
+types::String View::getName() const {
+    return name;
+}
+
+types::String View::getClassName() const {
+    return Handler::getClassName() + ":View";
+}
+
+graphics::Size View::getSize() const {
+    return {frame.width, frame.height};
+}
+
+bool View::spareHook() {
+    return true;
+}
+
+bool View::draw(Context&, const graphics::Rect&) {
+    return true;
+}
+
+bool View::realize() {
+    HWND parentWindow = parent != nullptr   ? parent->context.hwnd
+                        : window != nullptr ? window->getHwnd()
+                                            : nullptr;
+    if (parentWindow == nullptr) {
+        return false;
+    }
+    const graphics::Transform<float>& t = transform;
+    int left = static_cast<int>(frame.x + t.a * bounds.x + t.b * bounds.y + t.tx);
+    int top = static_cast<int>(frame.y + t.c * bounds.x + t.d * bounds.y + t.ty);
+    int width = static_cast<int>(t.a * bounds.width + t.b * bounds.height);
+    int height = static_cast<int>(t.c * bounds.width + t.d * bounds.height);
+
+    ensureViewClass();
+    HWND created =
+        CreateWindowExA(0, WindowClassName, "view", WS_CHILD | WS_VISIBLE, left, top, width, height,
+                        parentWindow, nullptr, Window::getInstance(), this);
+    mouseInside = false;
+    if (created == nullptr) {
+        return false;
+    }
+    hdc = GetDC(created);
+    SetMapMode(hdc, MM_TEXT);
+    SetGraphicsMode(hdc, GM_ADVANCED);
+    context.set(created, hdc);
+    hwnd.store(created, std::memory_order_release);
+    return true;
+}
+
+bool View::unrealize() {
+    HWND handle = getHwnd();
+    if (handle == nullptr || hdc == nullptr) {
+        return false;
+    }
+    ReleaseDC(handle, hdc);
+    hwnd.store(nullptr, std::memory_order_release);
+    DestroyWindow(handle);
+    hdc = nullptr;
+    context.clear();
+    return true;
+}
+
+bool View::onWindowActivated() {
+    return true;
+}
+
+bool View::onWindowDeactivated() {
+    return true;
+}
+
+bool View::onResized(const graphics::Size&) {
+    return true;
+}
+
+bool View::onFocusGained() {
+    return true;
+}
+
+bool View::onFocusLost() {
+    return true;
+}
+
+bool View::onKeyDown(int) {
+    return true;
+}
+
+bool View::onKeyUp(int) {
+    return true;
+}
+
+bool View::onChar(int, unsigned) {
+    return true;
+}
+
+bool View::onMouseMoved(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool View::onMouseButton(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool View::onMouseEntered(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool View::onMouseLeft() {
+    return true;
+}
+
+bool View::onMouseWheel(float, unsigned) {
+    return false;
+}
+
+void View::updateTransform() {
+    windowTransform = composedTransform();
+}
+
+graphics::Transform<float> View::composedTransform() const {
+    graphics::Transform<float> local = transform.translated({frame.x, frame.y});
+    return parent != nullptr ? parent->windowTransform * local : local;
+}
+
+void View::setFrame(const graphics::Rect& newFrame) {
+    frame = newFrame;
+    frameChanged();
+}
+
+void View::frameChanged() {
+    bounds = transform.inverseMapRect({0.0f, 0.0f, frame.width, frame.height});
+    windowTransform = composedTransform();
+    system::Thread* loopThread = window != nullptr ? window->getThread() : nullptr;
+    if (loopThread == nullptr || !loopThread->isStarted()) {
+        onResized({frame.width, frame.height});
+        return;
+    }
+    SetWindowPos(getHwnd(), nullptr, static_cast<int>(frame.x), static_cast<int>(frame.y),
+                 static_cast<int>(frame.width), static_cast<int>(frame.height),
+                 SWP_NOZORDER | SWP_NOCOPYBITS);
+}
+
+bool View::invalidate() {
+    HWND handle = getHwnd();
+    if (window == nullptr || handle == nullptr) {
+        return false;
+    }
+    InvalidateRect(handle, nullptr, TRUE);
+    return true;
+}
+
+View* View::fromHandle(HWND hwnd) {
+    return reinterpret_cast<View*>(GetWindowLongPtrA(hwnd, 0));
+}
+
+LRESULT CALLBACK View::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        return 0;
+    }
+    View* view = fromHandle(hwnd);
+    if (view == nullptr) {
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return view->handleWindowMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOVE:
+        // Signed: a view may sit partly left of or above its parent.
+        frame.x = static_cast<float>(static_cast<SHORT>(LOWORD(lParam)));
+        frame.y = static_cast<float>(static_cast<SHORT>(HIWORD(lParam)));
+        onResized({frame.width, frame.height});
+        return 0;
+    case WM_SIZE:
+        frame.width = static_cast<float>(LOWORD(lParam));
+        frame.height = static_cast<float>(HIWORD(lParam));
+        onResized({frame.width, frame.height});
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(handle, &paint);
+        draw(context, Window::paintArea(paint));
+        EndPaint(handle, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_KEYDOWN:
+        if ((lParam & (1 << 30)) != 0) {
+            return Declined;
+        }
+        return resultOf(onKeyDown(static_cast<int>(wParam)));
+    case WM_KEYUP:
+        return resultOf(onKeyUp(static_cast<int>(wParam)));
+    case WM_CHAR:
+        return resultOf(onChar(static_cast<int>(wParam), Window::keyModifiers()));
+    case WM_MOUSEMOVE: {
+        graphics::Point point = Window::pointOf(lParam);
+        unsigned state = Window::mouseState(wParam);
+        if (!mouseInside) {
+            mouseInside = true;
+            onMouseEntered(point, state);
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, handle, 0};
+            _TrackMouseEvent(&track);
+        }
+        return resultOf(onMouseMoved(point, state));
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return resultOf(onMouseButton(Window::pointOf(lParam), Window::buttonState(message)));
+    case WM_MOUSEWHEEL: {
+        return onMouseWheel(Window::wheelDistance(wParam), Window::mouseState(LOWORD(wParam))) ? 1
+                                                                                               : 0;
+    }
+    case WM_MOUSELEAVE:
+        mouseInside = false;
+        onMouseLeft();
+        return 0;
+    case WM_QUERYNEWPALETTE:
+        return 0;
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) == handle) {
+            return DefWindowProcA(handle, message, wParam, lParam);
+        }
+        return 0;
+    default:
+        return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+} // namespace korvel::gui

@@ -1,0 +1,576 @@
+#include "korvel/gui/Window.h"
+
+namespace korvel::gui {
+
+namespace {
+
+constexpr DWORD WindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
+constexpr DWORD WindowExStyle = WS_EX_CLIENTEDGE;
+
+ATOM registerWindowClass(WNDPROC procedure) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = Window::getInstance();
+    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(5);
+    windowClass.lpszClassName = Window::WindowClassName;
+    return RegisterClassExA(&windowClass);
+}
+
+// The outer window rectangle for a client area at (x, y) of `size`.
+RECT outerRect(float x, float y, const graphics::Size& size) {
+    int left = static_cast<int>(x);
+    int top = static_cast<int>(y);
+    RECT rect{left, top, left + static_cast<int>(size.width), top + static_cast<int>(size.height)};
+    AdjustWindowRectEx(&rect, WindowStyle, FALSE, WindowExStyle);
+    return rect;
+}
+
+// The client area of `hwnd`: its screen position and its size.
+graphics::Rect clientFrame(HWND hwnd) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{client.left, client.top};
+    ClientToScreen(hwnd, &origin);
+    return {static_cast<float>(origin.x), static_cast<float>(origin.y),
+            static_cast<float>(client.right - client.left),
+            static_cast<float>(client.bottom - client.top)};
+}
+
+bool keyHeld(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+} // namespace
+
+HINSTANCE Window::instance = nullptr;
+
+Window::Window() = default;
+
+Window::~Window() {
+    system::Thread* loopThread = getThread();
+    if (loopThread != nullptr && loopThread->isStarted()) {
+        close();
+    }
+    removeAllViews();
+}
+
+types::String Window::getName() const {
+    return title;
+}
+
+bool Window::isValid() const {
+    return true;
+}
+
+types::String Window::getClassName() const {
+    return Looper::getClassName() + ":Window";
+}
+
+View* Window::viewParameter(application::Message* message) {
+    application::Message::Parameter* parameter = message->findParameter("view");
+    if (parameter == nullptr) {
+        return nullptr;
+    }
+    auto* view = dynamic_cast<View*>(parameter->getObject());
+    return view != nullptr && view->getWindow() == this ? view : nullptr;
+}
+
+bool Window::handleMessage(application::Message* message) {
+    switch (message->what) {
+    case application::Message::OpenWindow:
+        if (!createNative()) {
+            destroyNative();
+            quit();
+            done.set();
+            return false;
+        }
+        open.store(true, std::memory_order_release);
+        focus = nullptr;
+        done.set();
+        realizeViews();
+        showNative();
+        return true;
+    case application::Message::CloseWindow:
+        unrealizeViews();
+        destroyNative();
+        open.store(false, std::memory_order_release);
+        focus = nullptr;
+        done.set();
+        return true;
+    case application::Message::PaintView:
+        if (View* view = viewParameter(message)) {
+            paintView(view);
+        }
+        return true;
+    case application::Message::LayoutView:
+        if (View* view = viewParameter(message)) {
+            view->onResized(view->getSize());
+        }
+        return true;
+    default:
+        return Looper::handleMessage(message);
+    }
+}
+
+bool Window::paintView(View* view) {
+    PAINTSTRUCT paint;
+    BeginPaint(hwnd, &paint);
+    graphics::Rect area = view->getBounds();
+    view->draw(context, area);
+    EndPaint(hwnd, &paint);
+    return true;
+}
+
+bool Window::realizeViews() {
+    for (View* view : views) {
+        view->realize();
+    }
+    return true;
+}
+
+bool Window::unrealizeViews() {
+    for (View* view : views) {
+        view->unrealize();
+    }
+    return true;
+}
+
+bool Window::onMoved(const graphics::Point&) {
+    previousFrame = frame;
+    return true;
+}
+
+bool Window::draw(Context&, const graphics::Rect&) {
+    return true;
+}
+
+bool Window::onResized(const graphics::Size&) {
+    float dw = frame.width - previousFrame.width;
+    float dh = frame.height - previousFrame.height;
+    if (dw != 0.0f || dh != 0.0f) {
+        for (View* view : views) {
+            std::uint32_t layout = view->getLayout();
+            if (layout == 0) {
+                continue;
+            }
+            graphics::Rect f = view->getFrame();
+            bool left = (layout & View::AnchorLeft) != 0;
+            bool right = (layout & View::AnchorRight) != 0;
+            bool top = (layout & View::AnchorTop) != 0;
+            bool bottom = (layout & View::AnchorBottom) != 0;
+            if (left && right) {
+                f.width += dw;
+            } else if (right) {
+                f.x += dw;
+            }
+            if (top && bottom) {
+                f.height += dh;
+            } else if (bottom) {
+                f.y += dh;
+            }
+            view->setFrame(f);
+        }
+    }
+    previousFrame = frame;
+    return true;
+}
+
+bool Window::onKeyDown(int) {
+    return true;
+}
+
+bool Window::onKeyUp(int) {
+    return true;
+}
+
+bool Window::onChar(int, unsigned) {
+    return true;
+}
+
+bool Window::onMouseMoved(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool Window::onMouseButton(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool Window::onMouseWheel(float distance, unsigned state) {
+    return focus != nullptr ? focus->onMouseWheel(distance, state) : true;
+}
+
+bool Window::onActivated() {
+    for (View* view : views) {
+        view->onWindowActivated();
+    }
+    return true;
+}
+
+bool Window::onDeactivated() {
+    for (View* view : views) {
+        view->onWindowDeactivated();
+    }
+    return true;
+}
+
+void Window::waitDone() {
+    done.wait();
+    if (done.isSet()) {
+        done.reset();
+    }
+}
+
+bool Window::show() {
+    system::Thread* loopThread = getThread();
+    if ((loopThread != nullptr && loopThread->isStarted()) || isOpen()) {
+        return false;
+    }
+    if (!run()) {
+        return false;
+    }
+    send(application::Message::OpenWindow);
+    waitDone();
+    return isOpen();
+}
+
+bool Window::close() {
+    system::Thread* loopThread = getThread();
+    if (loopThread == nullptr || !loopThread->isStarted() || !isOpen()) {
+        return false;
+    }
+    send(application::Message::CloseWindow);
+    waitDone();
+    quit();
+    return true;
+}
+
+void Window::setTitle(const char* text) {
+    title = text;
+    if (isOpen()) {
+        SetWindowTextA(hwnd, title.c_str());
+    }
+}
+
+// While open the frame belongs to the loop thread: the native window's WM_SIZE brings the
+// new size back there.
+void Window::setSize(const graphics::Size& size) {
+    if (!isOpen()) {
+        frame.width = size.width;
+        frame.height = size.height;
+        onResized(size);
+        return;
+    }
+    RECT rect = outerRect(0.0f, 0.0f, size);
+    SetWindowPos(hwnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOCOPYBITS);
+}
+
+bool Window::addView(View* view) {
+    if (view == nullptr || view->window != nullptr || view->parent != nullptr ||
+        view->getMessenger() != nullptr) {
+        return false;
+    }
+    views.append(view);
+    attach(view);
+    view->window = this;
+    if (isOpen()) {
+        view->realize();
+    }
+    return true;
+}
+
+bool Window::removeView(View* view) {
+    if (view == nullptr || view->window != this || view->parent != nullptr) {
+        return false;
+    }
+    takeOutView(view);
+    return true;
+}
+
+bool Window::removeAllViews() {
+    setFocus(nullptr);
+    while (views.count() > 0) {
+        takeOutView(*views.begin());
+    }
+    return true;
+}
+
+// The chain's release comes before the handler's, which may be the last.
+void Window::takeOutView(View* view) {
+    if (view == focus) {
+        setFocus(nullptr);
+    }
+    if (isOpen()) {
+        view->unrealize();
+    }
+    view->window = nullptr;
+    views.remove(view);
+    detach(view);
+}
+
+bool Window::setFocus(View* view) {
+    if (view != nullptr && view->window != this) {
+        return false;
+    }
+    if (view == focus) {
+        return true;
+    }
+    if (focus != nullptr) {
+        focus->onFocusLost();
+    }
+    focus = view;
+    if (view != nullptr) {
+        view->onFocusGained();
+    }
+    return true;
+}
+
+bool Window::createNative() {
+    static const ATOM atom = registerWindowClass(windowProcedure);
+    static_cast<void>(atom);
+    style = WindowStyle;
+    RECT rect = outerRect(frame.x, frame.y, {frame.width, frame.height});
+    hwnd = CreateWindowExA(WindowExStyle, WindowClassName, title.c_str(), style, CW_USEDEFAULT,
+                           CW_USEDEFAULT, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                           nullptr, instance, this);
+    if (hwnd == nullptr) {
+        return false;
+    }
+    hdc = GetDC(hwnd);
+    if (hdc == nullptr) {
+        return false;
+    }
+    SetMapMode(hdc, MM_TEXT);
+    SetGraphicsMode(hdc, GM_ADVANCED);
+    if ((GetDeviceCaps(hdc, RASTERCAPS) & RC_PALETTE) != 0) {
+        createPalette();
+    }
+    frame = clientFrame(hwnd);
+    context.set(hwnd, hdc);
+    return true;
+}
+
+// A 3-3-2 colour cube: red in the low bits, blue in the high ones.
+void Window::createPalette() {
+    logicalPalette.version = 0x300;
+    logicalPalette.entryCount = 256;
+    for (int i = 0; i < 256; ++i) {
+        logicalPalette.entries[i] = {static_cast<BYTE>((i & 7) * 255 / 7),
+                                     static_cast<BYTE>(((i >> 3) & 7) * 255 / 7),
+                                     static_cast<BYTE>(((i >> 6) & 3) * 255 / 3), 0};
+    }
+    palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logicalPalette));
+    if (palette != nullptr) {
+        DeleteObject(SelectPalette(hdc, palette, FALSE));
+    }
+}
+
+bool Window::destroyNative() {
+    if (hwnd == nullptr) {
+        return false;
+    }
+    if (palette != nullptr) {
+        UnrealizeObject(palette);
+        DeleteObject(palette);
+        palette = nullptr;
+    }
+    if (hdc != nullptr) {
+        ReleaseDC(hwnd, hdc);
+        hdc = nullptr;
+    }
+    if (!DestroyWindow(hwnd)) {
+        return false;
+    }
+    hwnd = nullptr;
+    context.clear();
+    return true;
+}
+
+bool Window::showNative() {
+    if (hwnd == nullptr) {
+        return false;
+    }
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    return true;
+}
+
+unsigned Window::keyModifiers() {
+    static constexpr struct {
+        int key;
+        unsigned bit;
+    } keys[] = {
+        {VK_LSHIFT, LeftShift},      {VK_RSHIFT, RightShift},    {VK_LCONTROL, LeftControl},
+        {VK_RCONTROL, RightControl}, {VK_LMENU, LeftAlt},        {VK_RMENU, RightAlt},
+        {VK_LWIN, LeftWindowsKey},   {VK_RWIN, RightWindowsKey}, {VK_APPS, ApplicationsKey},
+    };
+    unsigned modifiers = 0;
+    for (const auto& entry : keys) {
+        if (keyHeld(entry.key)) {
+            modifiers |= entry.bit;
+        }
+    }
+    return modifiers;
+}
+
+unsigned Window::mouseState(WPARAM keys) {
+    unsigned state = 0;
+    if ((keys & MK_SHIFT) != 0) {
+        state |= ShiftHeld;
+    }
+    if ((keys & MK_CONTROL) != 0) {
+        state |= ControlHeld;
+    }
+    state |= (keys & MK_LBUTTON) != 0 ? LeftDown : LeftUp;
+    state |= (keys & MK_MBUTTON) != 0 ? MiddleDown : MiddleUp;
+    state |= (keys & MK_RBUTTON) != 0 ? RightDown : RightUp;
+    return state;
+}
+
+unsigned Window::buttonState(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return LeftDown;
+    case WM_LBUTTONUP:
+        return LeftUp;
+    case WM_MBUTTONDOWN:
+        return MiddleDown;
+    case WM_MBUTTONUP:
+        return MiddleUp;
+    case WM_RBUTTONDOWN:
+        return RightDown;
+    case WM_RBUTTONUP:
+        return RightUp;
+    default:
+        return 0;
+    }
+}
+
+float Window::wheelDistance(WPARAM wParam) {
+    return static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam));
+}
+
+graphics::Rect Window::paintArea(const PAINTSTRUCT& paint) {
+    const RECT& r = paint.rcPaint;
+    return {static_cast<float>(r.left), static_cast<float>(r.top),
+            static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top)};
+}
+
+graphics::Point Window::pointOf(LPARAM lParam) {
+    return {static_cast<float>(LOWORD(lParam)), static_cast<float>(HIWORD(lParam))};
+}
+
+LRESULT CALLBACK Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+        return 0;
+    }
+    auto* window = reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (window == nullptr) {
+        // Before WM_CREATE Windows proposes the tracking sizes; they stay as proposed.
+        return message == WM_GETMINMAXINFO ? 1 : DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+    return window->handleWindowMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = {static_cast<LONG>(minimumSize.width),
+                                static_cast<LONG>(minimumSize.height)};
+        info->ptMaxTrackSize = {static_cast<LONG>(maximumSize.width),
+                                static_cast<LONG>(maximumSize.height)};
+        return 0;
+    }
+    case WM_MOVE: {
+        graphics::Rect client = clientFrame(handle);
+        frame.x = client.x;
+        frame.y = client.y;
+        onMoved({client.x, client.y});
+        return 0;
+    }
+    case WM_SIZE: {
+        graphics::Rect client = clientFrame(handle);
+        frame.width = client.width;
+        frame.height = client.height;
+        onResized({client.width, client.height});
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) {
+            onActivated();
+        } else {
+            onDeactivated();
+        }
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(handle, &paint);
+        draw(context, paintArea(paint));
+        const XFORM identity{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+        SetWorldTransform(context.hdc, &identity);
+        EndPaint(handle, &paint);
+        return 0;
+    }
+    case WM_CLOSE:
+        close();
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_KEYDOWN:
+        if ((lParam & (1 << 30)) == 0) {
+            focus != nullptr ? focus->onKeyDown(static_cast<int>(wParam))
+                             : onKeyDown(static_cast<int>(wParam));
+        }
+        return 0;
+    case WM_KEYUP:
+        focus != nullptr ? focus->onKeyUp(static_cast<int>(wParam))
+                         : onKeyUp(static_cast<int>(wParam));
+        return 0;
+    case WM_CHAR: {
+        unsigned modifiers = keyModifiers();
+        focus != nullptr ? focus->onChar(static_cast<int>(wParam), modifiers)
+                         : onChar(static_cast<int>(wParam), modifiers);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        onMouseMoved(pointOf(lParam), mouseState(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        onMouseButton(pointOf(lParam), buttonState(message));
+        return 0;
+    case WM_MOUSEWHEEL: {
+        return onMouseWheel(wheelDistance(wParam), mouseState(LOWORD(wParam))) ? 1 : 0;
+    }
+    case WM_QUERYNEWPALETTE:
+        if (palette == nullptr) {
+            return 0;
+        }
+        SelectPalette(hdc, palette, FALSE);
+        RealizePalette(hdc);
+        return 1;
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) == handle || palette == nullptr) {
+            return 0;
+        }
+        SelectPalette(hdc, palette, TRUE);
+        RealizePalette(hdc);
+        return 1;
+    default:
+        return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+} // namespace korvel::gui
