@@ -203,19 +203,11 @@ void ThreadQueue::clearWake() {
     woken = false;
 }
 
-void ThreadQueue::sleep(const SentMessage* reply) {
-    Display* display = nullptr;
-    if (reply == nullptr && windowState) {
-        display = windowState->display();
-        if (windowState->eventsWaiting()) {
-            return;
-        }
-    }
+template <typename Ready>
+void ThreadQueue::sleepUnless(Display* display, Ready ready) {
     {
         std::lock_guard guard(lock);
-        bool ready = sentFirst != nullptr ||
-                     (reply != nullptr ? reply->done : !posted.empty() || woken || quitPending);
-        if (ready) {
+        if (ready()) {
             return;
         }
         sleeping = true;
@@ -232,11 +224,35 @@ void ThreadQueue::sleep(const SentMessage* reply) {
     sleeping = false;
 }
 
-ThreadWindows& ThreadQueue::windows() {
-    if (!windowState) {
-        windowState = std::make_unique<ThreadWindows>(*this);
+void ThreadQueue::sleep() {
+    Display* display = windowState ? windowState->display() : nullptr;
+    if (windowState && windowState->eventsWaiting()) {
+        return;
     }
-    return *windowState;
+    sleepUnless(display, [this] {
+        return sentFirst != nullptr || !posted.empty() || woken || quitPending;
+    });
+}
+
+void ThreadQueue::waitForReply(const SentMessage& message) {
+    for (;;) {
+        runSent();
+        bool done = false;
+        sleepUnless(nullptr, [&] {
+            done = message.done;
+            return done || sentFirst != nullptr;
+        });
+        if (done) {
+            return;
+        }
+    }
+}
+
+ThreadWindows* ThreadQueue::windows() {
+    if (!windowState) {
+        windowState = ThreadWindows::open(*this);
+    }
+    return windowState.get();
 }
 
 void ThreadQueue::postQuit(int exitCode) {

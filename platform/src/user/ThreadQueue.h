@@ -8,6 +8,8 @@
 
 #include "platform/user.h"
 
+#include <X11/Xlib.h>
+
 #include <memory>
 #include <mutex>
 
@@ -64,11 +66,13 @@ public:
     bool runSent();
     // Forgets earlier wake-ups; what arrives afterwards ends the next sleep.
     void clearWake();
-    // Sleeps until something arrives: with `reply`, only a sent call or that reply; without,
-    // also posted messages, wake-ups and X events.
-    void sleep(const SentMessage* reply);
-    // The thread's windows and X connection, made with its first window.
-    ThreadWindows& windows();
+    // Sleeps until a call is sent, a message is posted, a wake-up comes or X events wait.
+    void sleep();
+    // Runs sent calls until the thread that `message` was sent to has replied.
+    void waitForReply(const SentMessage& message);
+    // The thread's windows and X connection, made with its first window; null without an X
+    // display.
+    ThreadWindows* windows();
     ThreadWindows* windowsIfAny() { return windowState.get(); }
 
     void postQuit(int exitCode);
@@ -80,6 +84,9 @@ public:
 private:
     void complete(SentMessage& message, LRESULT result);
     void signal();
+    // Polls the wake-up descriptor and `display`'s connection unless `ready` holds.
+    template <typename Ready>
+    void sleepUnless(Display* display, Ready ready);
 
     const DWORD thread;
     const int wakeDescriptor;
