@@ -1,0 +1,135 @@
+// Loading the demonstration's five fonts at 32 x 32 pixels through the font factory,
+// beside a plain FreeType program that opens the same files and renders the same 256 codes
+// into a buffer.
+
+#include "korvel/freetype/Descriptor.h"
+#include "korvel/freetype/Font.h"
+#include "korvel/freetype/FontFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvel::freetype::Descriptor;
+using korvel::freetype::Font;
+using korvel::freetype::FontFactory;
+
+const std::string assets = std::string(KORVEL_SOURCE_DIR) + "/demo/assets";
+const char* const families[] = {"Accidental Presidency", "Larson", "Acquaintance", "JFJungleRock",
+                                "Lantern"};
+const char* const files[] = {"AccidentalPresidency.otf", "Larson.ttf", "Acquaintance.otf",
+                             "JFJungleRock.otf", "Lantern.ttf"};
+constexpr int pixels = 32;
+
+void FontFactoryGetFont(benchmark::State& state) {
+    FontFactory factory;
+    factory.scanDirectory(assets.c_str());
+    Descriptor request;
+    request.size = {float(pixels), float(pixels)};
+    for (auto _ : state) {
+        for (const char* family : families) {
+            request.family = family;
+            Font* font = factory.getFont(request);
+            benchmark::DoNotOptimize(font->getGlyph('A'));
+            font->release();
+        }
+    }
+}
+
+// The same character map as the factory's default request (the first with encoding
+// identifier 0), each code's bitmap copied into a 16 x 16 grid of cells.
+void PlainFreetype(benchmark::State& state) {
+    FT_Library library;
+    if (FT_Init_FreeType(&library) != 0) {
+        state.SkipWithError("FreeType did not start");
+        return;
+    }
+    constexpr int cell = 2 * pixels;
+    constexpr int rowBytes = 16 * cell;
+    std::vector<std::uint8_t> buffer(std::size_t(rowBytes) * 16 * cell);
+    for (auto _ : state) {
+        for (const char* name : files) {
+            FT_Face face;
+            if (FT_New_Face(library, (assets + "/" + name).c_str(), 0, &face) != 0) {
+                state.SkipWithError("a demonstration font did not open");
+                break;
+            }
+            for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+                if (face->charmaps[i]->encoding_id == 0) {
+                    FT_Set_Charmap(face, face->charmaps[i]);
+                    break;
+                }
+            }
+            FT_Set_Pixel_Sizes(face, pixels, pixels);
+            std::fill(buffer.begin(), buffer.end(), 0);
+            for (FT_ULong code = 0; code < 256; ++code) {
+                if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
+                    continue;
+                }
+                const FT_Bitmap& bitmap = face->glyph->bitmap;
+                std::uint8_t* target =
+                    buffer.data() + (code / 16) * cell * rowBytes + (code % 16) * cell;
+                int width = std::min(int(bitmap.width), cell);
+                int rows = std::min(int(bitmap.rows), cell);
+                for (int y = 0; y < rows; ++y) {
+                    std::copy_n(bitmap.buffer + y * bitmap.pitch, width, target + y * rowBytes);
+                }
+            }
+            benchmark::DoNotOptimize(buffer.data());
+            FT_Done_Face(face);
+        }
+    }
+    FT_Done_FreeType(library);
+}
+
+BENCHMARK(FontFactoryGetFont)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFreetype)->Unit(benchmark::kMillisecond);
+
+// Prints the ratio after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.iterations > 0) {
+                seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const char* what, const std::string& a, const std::string& b) const {
+        auto first = seconds.find(a);
+        auto second = seconds.find(b);
+        if (first != seconds.end() && second != seconds.end() && second->second > 0) {
+            std::printf("%s: %.3f\n", what, first->second / second->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("font factory / plain FreeType, five fonts at 32 px", "FontFactoryGetFont",
+                        "PlainFreetype");
+    benchmark::Shutdown();
+    return 0;
+}

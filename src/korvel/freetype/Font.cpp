@@ -1,0 +1,16 @@
+#include "korvel/freetype/Font.h"
+
+namespace korvel::freetype {
+
+Font::Font(const Descriptor& descriptor, graphics::Image::Dimensions atlasSize)
+    : descriptor(descriptor), atlas(graphics::Image::Alpha8, atlasSize) {}
+
+types::String Font::getName() const {
+    return descriptor.getName();
+}
+
+types::String Font::getClassName() const {
+    return Object::getClassName() + ":Font";
+}
+
+} // namespace korvel::freetype

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "korvel/freetype/Descriptor.h"
+#include "korvel/graphics/Image.h"
+#include "korvel/object/Object.h"
+
+#include <cstdint>
+
+namespace korvel::freetype {
+
+class FontFactory;
+
+// A face rasterised once, at one pixel size, for the character codes 0 to 255: an Alpha8
+// atlas with one cell per distinct glyph in 16 columns, and one glyph record per code.
+// Fonts are made by FontFactory and are read-only afterwards.
+class Font : public object::Object {
+public:
+    // A character's cell in the atlas and its metrics in pixels; all zero when its glyph
+    // could not be loaded or rendered.
+    struct Glyph {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        float advanceX = 0.0f;
+        float advanceY = 0.0f;
+        float bearingX = 0.0f;
+        // From the baseline up to the bitmap's top edge.
+        float bearingY = 0.0f;
+    };
+
+    static constexpr int codeCount = 256;
+    static constexpr int atlasColumns = 16;
+
+    // An empty atlas of `atlasSize` (no pixel memory yet) and zero glyph records.
+    Font(const Descriptor& descriptor, graphics::Image::Dimensions atlasSize);
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    ~Font() override = default;
+
+    // The request as fulfilled: the face's own names, the requested size and the encoding
+    // of the character map in use (0 when the requested one was not there).
+    const Descriptor& getDescriptor() const { return descriptor; }
+    graphics::Image& getAtlas() { return atlas; }
+    const graphics::Image& getAtlas() const { return atlas; }
+    const Glyph& getGlyph(unsigned char code) const { return glyphs[code]; }
+
+    types::String getName() const override;
+    types::String getClassName() const override;
+
+private:
+    friend class FontFactory;
+
+    Descriptor descriptor;
+    graphics::Image atlas;
+    Glyph glyphs[codeCount];
+};
+
+} // namespace korvel::freetype
