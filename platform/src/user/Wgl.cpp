@@ -42,10 +42,31 @@ struct WglTable {
     }
 };
 
-// The calling thread's binding, as wglGetCurrentContext and wglGetCurrentDC report it.
+// Unbinds the context of a thread's binding on that thread.
+void release(HGLRC handle) {
+    WglTable& table = WglTable::instance();
+    std::lock_guard guard(table.lock);
+    if (GlContext* context = table.find(handle)) {
+        auto glxGuard = korvel::platform::lockGlx(context->display);
+        glXMakeContextCurrent(context->display, None, None, nullptr);
+        context->current = false;
+    }
+}
+
+// The calling thread's binding, as wglGetCurrentContext and wglGetCurrentDC report it. A
+// thread that ends gives its context up, so that other threads may bind or delete it.
 struct Binding {
     HGLRC context = nullptr;
     HDC hdc = nullptr;
+
+    Binding() = default;
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+    ~Binding() {
+        if (context != nullptr) {
+            release(context);
+        }
+    }
 };
 thread_local Binding binding;
 
@@ -69,17 +90,11 @@ std::optional<Target> targetOf(HDC hdc) {
 
 // Leaves the calling thread without a current GL context.
 void releaseCurrent() {
-    if (binding.context == nullptr) {
-        return;
+    if (binding.context != nullptr) {
+        release(binding.context);
+        binding.context = nullptr;
+        binding.hdc = nullptr;
     }
-    WglTable& table = WglTable::instance();
-    std::lock_guard guard(table.lock);
-    if (GlContext* context = table.find(binding.context)) {
-        auto glxGuard = korvel::platform::lockGlx(context->display);
-        glXMakeContextCurrent(context->display, None, None, nullptr);
-        context->current = false;
-    }
-    binding = {};
 }
 
 // Whether the context advertises an extension of the vendor whose tag ends `name`
@@ -211,7 +226,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
             previous->current = false;
         }
     }
-    binding = {handle, hdc};
+    binding.context = handle;
+    binding.hdc = hdc;
     return TRUE;
 }
 

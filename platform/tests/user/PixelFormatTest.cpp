@@ -214,6 +214,16 @@ TEST_F(PixelFormatTest, AContextIsCurrentOnOneThreadAtATime) {
     EXPECT_TRUE(wglDeleteContext(context));
 }
 
+TEST_F(PixelFormatTest, AnEndingThreadGivesItsContextUp) {
+    HGLRC context = createContext(hdc);
+    ASSERT_NE(context, nullptr);
+    BOOL madeCurrent = FALSE;
+    std::thread([&] { madeCurrent = wglMakeCurrent(hdc, context); }).join();
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_TRUE(wglMakeCurrent(hdc, context));
+    EXPECT_TRUE(wglDeleteContext(context));
+}
+
 TEST_F(PixelFormatTest, WindowsOnTwoThreadsPaintIndependently) {
     constexpr int frames = 20;
     struct Painter {
