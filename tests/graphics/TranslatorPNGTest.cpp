@@ -128,7 +128,8 @@ struct HeaderCase {
 
 class OversizedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
-// Sizes past what 32-bit image fields hold are refused before any buffer is made.
+// Sizes past what 32-bit image fields hold, or past 1 GiB of pixels, are refused before any
+// buffer is made.
 TEST_P(OversizedHeader, IsRefused) {
     const HeaderCase& c = GetParam();
     Bytes file = korvel::testing::headerOnly(c.width, c.height, c.bitDepth, c.colorType);
@@ -143,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OversizedHeader,
                          ::testing::Values(HeaderCase{60000, 60000, 8, 6, true},
                                            HeaderCase{1000000, 1000000, 16, 2, true},
                                            HeaderCase{1000000, 600, 8, 6, true},
+                                           HeaderCase{20000, 20000, 8, 2, true},
                                            HeaderCase{0x7FFFFFFF, 1, 8, 0, false},
                                            HeaderCase{1, 0x7FFFFFFF, 8, 0, false},
                                            HeaderCase{0, 1, 8, 0, false}));

@@ -29,18 +29,22 @@ float scaleFor(std::int32_t sourceSide, std::int32_t targetSide) {
 }
 
 // Columns are stepped by multiplication, rows by a carried single-precision fraction; the two
-// rules may pick different indices for the same scale.
+// rules may pick different indices for the same scale. The sampling record is copied into
+// locals, since the byte stores could otherwise alias it and force reloads.
 template <std::size_t elementSize>
-void sample(const Sampling& s) {
+void sample(const Sampling& sampling) {
+    const Sampling s = sampling;
+    const double xs = s.xs;
     const std::uint8_t* sourceRow = s.source;
     std::int32_t sourceIndex = 0;
     std::uint8_t* targetRow = s.target;
     float e = 0.0f;
     for (std::int32_t i = 0; i < s.targetHeight; ++i) {
+        std::uint8_t* target = targetRow;
         for (std::int32_t j = 0; j < s.targetWidth; ++j) {
-            auto column = static_cast<std::size_t>(double(j) * double(s.xs));
-            std::memcpy(targetRow + std::size_t(j) * elementSize, sourceRow + column * elementSize,
-                        elementSize);
+            auto column = static_cast<std::int32_t>(double(j) * xs);
+            std::memcpy(target, sourceRow + std::ptrdiff_t(column) * elementSize, elementSize);
+            target += elementSize;
         }
         double t = double(e) + double(s.ys);
         // Rounding can never carry the row past the last one.

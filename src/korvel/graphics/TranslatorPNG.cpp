@@ -17,6 +17,8 @@ namespace korvel::graphics {
 namespace {
 
 constexpr std::int32_t signatureSize = 8;
+// Larger images are refused rather than attempted: 16384 x 16384 RGBA is the most.
+constexpr std::uint64_t maximumImageBytes = std::uint64_t{1} << 30;
 
 enum class Outcome { Decoded, FormatError, OutOfMemory };
 
@@ -145,13 +147,12 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     if (format == 0 || bitDepth != 8) {
         return Outcome::FormatError;
     }
-    // The rows go straight into the image, so both must agree on the row size, and the
-    // whole buffer must be addressable with the image's 32-bit sizes.
+    // The rows go straight into the image, so both must agree on the row size.
     std::uint64_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != std::uint64_t(width) * std::uint64_t(Image::bytesPerPixel(format))) {
         return Outcome::FormatError;
     }
-    if (rowBytes * height > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
+    if (rowBytes * height > maximumImageBytes) {
         return Outcome::OutOfMemory;
     }
 

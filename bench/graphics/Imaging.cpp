@@ -1,0 +1,197 @@
+// Decoding a large PNG through TranslatorPNG beside libpng's simplified reading API on the
+// same bytes, and the resize filter beside a plain copy of as many bytes as it writes.
+
+#include "korvel/graphics/FilterResize.h"
+#include "korvel/graphics/Image.h"
+#include "korvel/graphics/TranslatorPNG.h"
+#include "korvel/io/InputStream.h"
+
+#include <benchmark/benchmark.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvel::graphics::FilterResize;
+using korvel::graphics::Image;
+using korvel::graphics::TranslatorPNG;
+
+constexpr int pngSide = 2048;
+
+class BufferStream : public korvel::io::InputStream {
+public:
+    explicit BufferStream(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
+
+    std::int32_t read(void* buffer, std::int32_t size) override {
+        auto count = std::min<std::size_t>(std::size_t(size), bytes.size() - position);
+        std::memcpy(buffer, bytes.data() + position, count);
+        position += count;
+        return std::int32_t(count);
+    }
+    std::int32_t skip(std::int32_t) override { return 0; }
+    std::int32_t available() override { return std::int32_t(bytes.size() - position); }
+    bool close() override { return true; }
+
+private:
+    const std::vector<std::uint8_t>& bytes;
+    std::size_t position = 0;
+};
+
+void appendData(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// A photograph-like RGB picture: smooth gradients with a little noise, so that the filters
+// and the inflater do real work.
+std::vector<std::uint8_t> makePng() {
+    std::vector<std::uint8_t> file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("could not encode the benchmark's PNG");
+    }
+    png_set_write_fn(png, &file, appendData, nullptr);
+    png_set_IHDR(png, info, pngSide, pngSide, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(pngSide * 3);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < pngSide; ++y) {
+        for (int x = 0; x < pngSide; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            int jitter = int(noise >> 29);
+            row[3 * x] = png_byte((x / 8 + jitter) & 0xFF);
+            row[3 * x + 1] = png_byte((y / 8 + jitter) & 0xFF);
+            row[3 * x + 2] = png_byte(((x + y) / 16) & 0xFF);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file;
+}
+
+const std::vector<std::uint8_t>& pngBytes() {
+    static const std::vector<std::uint8_t> bytes = makePng();
+    return bytes;
+}
+
+void TranslatorPNGRead(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = pngBytes();
+    for (auto _ : state) {
+        BufferStream stream(bytes);
+        TranslatorPNG translator;
+        Image* image = translator.read(&stream, -1);
+        benchmark::DoNotOptimize(image->lock());
+        image->unlock();
+        image->release();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(pngSide) * pngSide * 3);
+}
+
+void LibpngSimplifiedRead(benchmark::State& state) {
+    const std::vector<std::uint8_t>& bytes = pngBytes();
+    for (auto _ : state) {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+            state.SkipWithError(image.message);
+            return;
+        }
+        image.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+            state.SkipWithError(image.message);
+            return;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(pngSide) * pngSide * 3);
+}
+
+// The texture path's case: a picture brought up to the next power-of-two size.
+constexpr int resizeSource = 1000;
+constexpr int resizeTarget = 1024;
+constexpr std::size_t resizeBytes = std::size_t(resizeTarget) * resizeTarget * 3;
+
+void ResizeFilter(benchmark::State& state) {
+    Image source(Image::Rgb24, resizeSource, resizeSource);
+    std::memset(source.lock(), 0x5A, std::size_t(resizeSource) * resizeSource * 3);
+    source.unlock();
+    FilterResize resize(resizeTarget, resizeTarget);
+    for (auto _ : state) {
+        Image* result = resize.filter(&source);
+        benchmark::DoNotOptimize(result->lock());
+        result->unlock();
+        result->release();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(resizeBytes));
+}
+
+void PlainCopy(benchmark::State& state) {
+    std::vector<std::uint8_t> from(resizeBytes, 0x5A);
+    for (auto _ : state) {
+        auto* to = new std::uint8_t[resizeBytes];
+        std::memcpy(to, from.data(), resizeBytes);
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
+        delete[] to;
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(resizeBytes));
+}
+
+BENCHMARK(TranslatorPNGRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibpngSimplifiedRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeFilter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainCopy)->Unit(benchmark::kMicrosecond);
+
+// Prints the two ratios of CPU time after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (!run.error_occurred && run.iterations > 0) {
+                seconds[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatio(const char* what, const std::string& a, const std::string& b) const {
+        auto first = seconds.find(a);
+        auto second = seconds.find(b);
+        if (first != seconds.end() && second != seconds.end() && second->second > 0) {
+            std::printf("%s: %.3f\n", what, first->second / second->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("TranslatorPNG / libpng simplified read", "TranslatorPNGRead",
+                        "LibpngSimplifiedRead");
+    reporter.printRatio("resize filter / plain copy", "ResizeFilter", "PlainCopy");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target for a number of seconds, seeded from the PngSuite.
+#   scripts/fuzz.sh [target] [seconds]      e.g. scripts/fuzz.sh translator_png 30
+# KORVEL_SHARED_DIR names the shared data folder (default: ../shared beside the project).
+set -euo pipefail
+
+target=${1:-translator_png}
+seconds=${2:-30}
+root=$(cd "$(dirname "$0")/.." && pwd)
+shared=${KORVEL_SHARED_DIR:-$root/../shared}
+build=$root/build/fuzz
+
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2
+    exit 1
+fi
+
+# clang leaves sized deallocation off by default; the object model uses it.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORVEL_FUZZ=ON -DKORVEL_SANITIZE=ON -DKORVEL_BUILD_TESTS=OFF -DKORVEL_BUILD_BENCH=OFF \
+    -DKORVEL_BUILD_DEMO=OFF -DKORVEL_SHARED_DIR="$shared" -DCMAKE_CXX_FLAGS=-fsized-deallocation \
+    >/dev/null
+cmake --build "$build" --target "fuzz_$target"
+
+corpus=$build/corpus/$target
+mkdir -p "$corpus"
+if [ -d "$shared/pngsuite" ]; then
+    cp -n "$shared"/pngsuite/*.png "$corpus"/
+else
+    echo "fuzz.sh: no seeds at $shared/pngsuite; starting from an empty corpus" >&2
+fi
+
+# The target's own stderr (libpng's messages) is closed; crashes are still reported.
+"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 "$corpus"
