@@ -49,8 +49,7 @@ thread_local QueueHolder holder;
 } // namespace
 
 bool MessageFilter::matchesMessage(UINT message) const {
-    return (first == 0 && last == 0) || (message >= first && message <= last) ||
-           message == WM_QUIT;
+    return (first == 0 && last == 0) || (message >= first && message <= last) || message == WM_QUIT;
 }
 
 bool MessageFilter::matches(HWND target, UINT message) const {
@@ -229,9 +228,8 @@ void ThreadQueue::sleep() {
     if (windowState && windowState->eventsWaiting()) {
         return;
     }
-    sleepUnless(display, [this] {
-        return sentFirst != nullptr || !posted.empty() || woken || quitPending;
-    });
+    sleepUnless(display,
+                [this] { return sentFirst != nullptr || !posted.empty() || woken || quitPending; });
 }
 
 void ThreadQueue::waitForReply(const SentMessage& message) {

@@ -11,6 +11,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace korvel::platform {
@@ -34,17 +35,20 @@ struct WindowRecord {
     WNDPROC procedure = nullptr;
     LONG_PTR userData = 0;
     std::vector<BYTE> extraBytes;
-    HDC ownDC = nullptr; // CS_OWNDC windows only, for the window's life
+    HDC ownDC = nullptr;           // CS_OWNDC windows only, for the window's life
+    std::vector<HDC> temporaryDCs; // from GetDC on other windows, until ReleaseDC
+    std::string text;
+    DWORD eventMask = 0;
 
     RECT rect{}; // relative to the parent's client area, or to the screen for top-level
     bool visible = false;
     bool destroying = false;
+    bool reparented = false;           // a window manager framed the top-level window
+    unsigned long configureSerial = 0; // X reports older than our last change are stale
 
     // Bounding rectangle of what needs painting, in client coordinates; empty when none.
     RECT update{};
     bool eraseBackground = false;
-
-    bool trackingLeave = false; // _TrackMouseEvent(TME_LEAVE) pending
 };
 
 // Gives `window` a new X window with `visual`, keeping its parent, place, size, children,

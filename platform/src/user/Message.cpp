@@ -1,0 +1,132 @@
+#include "user/ThreadQueue.h"
+#include "user/ThreadWindows.h"
+#include "user/WindowTable.h"
+
+#include "platform/kernel.h"
+
+using namespace korvel::platform;
+
+namespace {
+
+// Windows' retrieval order: sent calls, posted messages, input, the quit request, painting.
+bool retrieve(MSG& message, const MessageFilter& filter, bool remove, bool wait) {
+    ThreadQueue& queue = ThreadQueue::current();
+    for (;;) {
+        queue.clearWake();
+        queue.runSent();
+        if (queue.takePosted(message, filter, remove)) {
+            return true;
+        }
+        ThreadWindows* windows = queue.windowsIfAny();
+        if (windows != nullptr) {
+            windows->readEvents();
+            if (windows->takeInput(message, filter, remove)) {
+                return true;
+            }
+        }
+        if (queue.takeQuit(message, remove)) {
+            return true;
+        }
+        if (windows != nullptr && windows->takePaint(message, filter)) {
+            return true;
+        }
+        if (!wait) {
+            return false;
+        }
+        queue.sleep();
+    }
+}
+
+bool validFilter(HWND hwnd) {
+    if (hwnd == nullptr || hwnd == reinterpret_cast<HWND>(-1)) {
+        return true;
+    }
+    return ownWindow(hwnd) != nullptr;
+}
+
+} // namespace
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (msg == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!validFilter(hwnd)) {
+        return FALSE;
+    }
+    return retrieve(*msg, {hwnd, filterMin, filterMax}, (removeMsg & PM_REMOVE) != 0, false);
+}
+
+BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (msg == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    if (!validFilter(hwnd)) {
+        return -1;
+    }
+    retrieve(*msg, {hwnd, filterMin, filterMax}, true, true);
+    return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WINAPI PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::shared_ptr<ThreadQueue> queue = ThreadQueue::find(threadId);
+    if (!queue || !queue->post(MSG{nullptr, message, wParam, lParam, messageTime(), {}})) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+VOID WINAPI PostQuitMessage(int exitCode) {
+    ThreadQueue::current().postQuit(exitCode);
+}
+
+BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd == nullptr) {
+        return PostThreadMessageA(GetCurrentThreadId(), message, wParam, lParam);
+    }
+    DWORD thread = withWindow(hwnd, DWORD{0}, [](WindowRecord& window) { return window.thread; });
+    if (thread == 0) {
+        return FALSE;
+    }
+    std::shared_ptr<ThreadQueue> queue = ThreadQueue::find(thread);
+    if (!queue || !queue->post(MSG{hwnd, message, wParam, lParam, messageTime(), {}})) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return onOwner(hwnd, 0, [&](WindowRecord& window) {
+        return callProcedure(window.handle, message, wParam, lParam);
+    });
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd == nullptr) {
+        return 0;
+    }
+    if (ownWindow(msg->hwnd) == nullptr) {
+        return 0;
+    }
+    return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) {
+        return FALSE;
+    }
+    ThreadWindows* windows = currentWindows();
+    if (windows == nullptr) {
+        return FALSE;
+    }
+    int character = windows->characterOf(*msg);
+    if (character < 0) {
+        return FALSE;
+    }
+    UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    return ThreadQueue::current().post(MSG{msg->hwnd, charMessage, static_cast<WPARAM>(character),
+                                           msg->lParam, msg->time, msg->pt});
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// What a thread that owns windows keeps: its X connection, its windows, the input messages
+// made from X events, and its keyboard, focus, capture and mouse-tracking state.
+
+#include "user/Ring.h"
+#include "user/ThreadQueue.h"
+#include "user/WindowRecord.h"
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace korvel::platform {
+
+class ThreadWindows {
+public:
+    // Opens an X connection for the calling thread; null when there is no display.
+    static std::unique_ptr<ThreadWindows> open(ThreadQueue& queue);
+
+    ThreadWindows(ThreadQueue& queue, Display* display);
+    // Destroys the windows still left, without messages, and closes the connection.
+    ~ThreadWindows();
+    ThreadWindows(const ThreadWindows&) = delete;
+    ThreadWindows& operator=(const ThreadWindows&) = delete;
+
+    Display* display() const { return connection; }
+    int screen() const { return DefaultScreen(connection); }
+    ThreadQueue& queue() const { return owner; }
+
+    void add(WindowRecord& window);
+    // Forgets `hwnd` and its descendants: their records, device contexts and colormaps. The
+    // caller destroys the X window.
+    void discardTree(HWND hwnd);
+    void rekey(::Window old, WindowRecord& window);
+    const std::vector<WindowRecord*>& all() const { return windows; }
+
+    // Whether X events wait to be read, after sending what is buffered.
+    bool eventsWaiting();
+    // Turns every waiting X event into input messages or calls of window procedures.
+    void readEvents();
+    bool takeInput(MSG& message, const MessageFilter& filter, bool remove);
+    bool takePaint(MSG& message, const MessageFilter& filter);
+
+    // Maps a top-level window, waits until X shows it, and gives it the focus.
+    void map(WindowRecord& window);
+    void activate(HWND hwnd);
+    // One WM_MOUSELEAVE for `hwnd` once the pointer is off its client area; at once when it
+    // already is.
+    void trackLeave(HWND hwnd);
+    void deactivate(HWND hwnd);
+
+    SHORT keyState(int virtualKey) const;
+    // The character of the last key press taken from the queue, as its keyboard state made it.
+    int characterOf(const MSG& keyDown) const;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    HWND hover = nullptr;   // the window under the pointer, as the events so far tell
+    HWND tracked = nullptr; // waits for WM_MOUSELEAVE
+    POINT cursor{};         // screen position of the pointer
+
+    Atom protocolsAtom = None;
+    Atom deleteWindowAtom = None;
+    Atom netNameAtom = None;
+    Atom utf8Atom = None;
+
+private:
+    struct InputMessage {
+        MSG message;
+        BYTE key;        // the virtual key or button that changes, 0 for none
+        bool down;       // its new state
+        unsigned xState; // X modifier state of a key event
+    };
+
+    void handle(XEvent& event);
+    void crossing(WindowRecord& window, XCrossingEvent& event);
+    // The deepest visible window under `here`, a point of `top`'s client area.
+    WindowRecord* windowUnder(WindowRecord& top, POINT here);
+    WindowRecord* topLevelOf(WindowRecord& window);
+    // Where `window`'s client area starts within its top-level window's client area.
+    POINT clientOrigin(const WindowRecord& window);
+    void pointerEvent(WindowRecord& window, int x, int y, int rootX, int rootY, unsigned state,
+                      int type, unsigned button);
+    void keyEvent(WindowRecord& window, XKeyEvent& event, bool press);
+    void configured(WindowRecord& window, XConfigureEvent& event);
+    void updateHover(HWND under);
+    void queueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE key, bool down,
+                    unsigned xState = 0);
+    void applyKey(BYTE key, bool down);
+
+    ThreadQueue& owner;
+    Display* connection;
+    std::vector<WindowRecord*> windows;
+    std::unordered_map<::Window, WindowRecord*> byX;
+    Ring<InputMessage> input;
+    std::array<BYTE, 256> keys{};
+    std::array<bool, 256> xKeysDown{};
+    unsigned lastKeyState = 0;
+};
+
+// The calling thread's window state, made with its X connection; null without a display.
+ThreadWindows* currentWindows();
+
+} // namespace korvel::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+// Window operations shared by the window, paint and default-procedure calls.
+
+#include "user/WindowRecord.h"
+
+namespace korvel::platform {
+
+class ThreadWindows;
+
+// What the window reports for WM_GETMINMAXINFO, starting from the screen's proposals.
+MINMAXINFO queryMinMaxInfo(HWND hwnd);
+// Hands the tracking sizes of a top-level window to the window manager.
+void setSizeHints(WindowRecord& window, const MINMAXINFO& limits);
+void setXTitle(WindowRecord& window);
+// Under the table lock, so that other threads read whole rectangles.
+void setRect(WindowRecord& window, const RECT& rect);
+RECT rectOf(HWND hwnd);
+// The client area's origin: on the screen for a top-level window, else in the parent's.
+POINT positionOf(const RECT& rect);
+
+} // namespace korvel::platform
