@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -110,12 +111,13 @@ void LibpngSimplifiedRead(benchmark::State& state) {
             return;
         }
         image.format = PNG_FORMAT_RGB;
-        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-        if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
+        // Left uninitialised, as the translator's image buffer is.
+        std::unique_ptr<png_byte[]> pixels(new png_byte[PNG_IMAGE_SIZE(image)]);
+        if (png_image_finish_read(&image, nullptr, pixels.get(), 0, nullptr) == 0) {
             state.SkipWithError(image.message);
             return;
         }
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(pngSide) * pngSide * 3);
 }
