@@ -1,4 +1,5 @@
 #include "korvel/graphics/TranslatorPNG.h"
+#include "korvel/io/SystemFile.h"
 #include "korvel/io/TranslatorException.h"
 
 #include "Decoding.h"
@@ -162,6 +163,18 @@ TEST_F(PngSuite, InterlacedImagesEqualTheirProgressiveTwins) {
         SCOPED_TRACE(name);
         EXPECT_EQ(pixelsOf(*decode(file(name))), pixelsOf(*decode(file(twin))));
     }
+}
+
+// The way the demonstration reads its picture: a file of the file system and its stream.
+TEST_F(PngSuite, ReadsThroughASystemFile) {
+    io::SystemFile* file = io::SystemFile::open(path("basn2c16.png").c_str(), io::SystemFile::Read);
+    TranslatorPNG translator;
+    EXPECT_TRUE(translator.canRead(file));
+    EXPECT_EQ(file->getPosition(), 0);
+    ImageRef image(translator.read(file->getInputStream(), -1));
+    file->release();
+    EXPECT_EQ(image->getFormat(), Image::Rgb24);
+    EXPECT_EQ(pixelsOf(*image), pixelsOf(*decode(this->file("basn2c16.png"))));
 }
 
 // A copy cut short is a format error or, when only what follows the last row is missing,
