@@ -1,0 +1,188 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include "korvel/application/Message.h"
+#include "korvel/gui/View.h"
+#include "korvel/gui/Window.h"
+#include "korvel/system/Signal.h"
+#include "korvel/system/Thread.h"
+
+#include "platform/kernel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvel::gui::testing {
+
+// One call of a view or window operation, as recorded on the loop thread.
+struct Call {
+    std::string operation;
+    graphics::Point point;
+    unsigned word = 0;
+    int code = 0;
+    float distance = 0.0f;
+    DWORD thread = 0;
+};
+
+// What a view or window was asked to do, in order; `answer` is what its hooks return.
+struct CallLog {
+    bool record(const char* operation, graphics::Point point = {}, unsigned word = 0, int code = 0,
+                float distance = 0.0f) {
+        calls.push_back({operation, point, word, code, distance, GetCurrentThreadId()});
+        return answer;
+    }
+
+    std::vector<Call> callsOf(const std::string& operation) const {
+        std::vector<Call> found;
+        for (const Call& call : calls) {
+            if (call.operation == operation) {
+                found.push_back(call);
+            }
+        }
+        return found;
+    }
+
+    std::vector<std::string> operations() const {
+        std::vector<std::string> names;
+        for (const Call& call : calls) {
+            names.push_back(call.operation);
+        }
+        return names;
+    }
+
+    std::vector<Call> calls;
+    bool answer = true;
+};
+
+// A view that records its input, paint and focus calls and the sizes it is told.
+class RecordingView : public View, public CallLog {
+public:
+    using View::View;
+
+    bool draw(Context& context, const graphics::Rect& area) override {
+        drawnInto = context.hdc;
+        lastArea = area;
+        return record("draw");
+    }
+    bool onResized(const graphics::Size& size) override {
+        sizes.push_back(size);
+        return true;
+    }
+    bool onWindowActivated() override { return record("activated"); }
+    bool onWindowDeactivated() override { return record("deactivated"); }
+    bool onFocusGained() override { return record("focusGained"); }
+    bool onFocusLost() override { return record("focusLost"); }
+    bool onKeyDown(int key) override { return record("keyDown", {}, 0, key); }
+    bool onKeyUp(int key) override { return record("keyUp", {}, 0, key); }
+    bool onChar(int code, unsigned modifiers) override {
+        return record("char", {}, modifiers, code);
+    }
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
+        return record("moved", point, state);
+    }
+    bool onMouseButton(const graphics::Point& point, unsigned state) override {
+        return record("button", point, state);
+    }
+    bool onMouseEntered(const graphics::Point& point, unsigned state) override {
+        record("entered", point, state);
+        return true;
+    }
+    bool onMouseLeft() override { return record("left"); }
+    bool onMouseWheel(float distance, unsigned state) override {
+        return record("wheel", {}, state, 0, distance);
+    }
+
+    std::vector<graphics::Size> sizes;
+    graphics::Rect lastArea;
+    HDC drawnInto = nullptr;
+};
+
+// A window that records its own input and runs test code on its loop thread.
+class TestWindow : public Window, public CallLog {
+public:
+    static constexpr int RunOnLoop = 0x7F000001;
+
+    // The loop must end before the members it touches go.
+    ~TestWindow() override {
+        close();
+        quit();
+    }
+
+    bool handleMessage(application::Message* message) override {
+        if (message->what != RunOnLoop) {
+            return Window::handleMessage(message);
+        }
+        pending();
+        ran.set();
+        return true;
+    }
+
+    // Runs `body` on the loop thread and returns once it has run.
+    void onLoop(std::function<void()> body) {
+        pending = std::move(body);
+        ran.reset();
+        ASSERT_TRUE(send(RunOnLoop)) << "the window has no loop thread";
+        ran.wait();
+    }
+
+    // Polls `condition` on the loop thread until it holds or five seconds have passed.
+    bool waitFor(const std::function<bool()>& condition) {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            bool holds = false;
+            onLoop([&] { holds = condition(); });
+            if (holds) {
+                return true;
+            }
+            Sleep(10);
+        }
+        return false;
+    }
+
+    // Lets the loop thread take everything queued so far.
+    void settle() {
+        for (int round = 0; round < 5; ++round) {
+            onLoop([] {});
+            Sleep(10);
+        }
+    }
+
+    bool onKeyDown(int key) override { return record("keyDown", {}, 0, key); }
+    bool onKeyUp(int key) override { return record("keyUp", {}, 0, key); }
+    bool onChar(int code, unsigned modifiers) override {
+        return record("char", {}, modifiers, code);
+    }
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
+        return record("moved", point, state);
+    }
+    bool onMouseButton(const graphics::Point& point, unsigned state) override {
+        return record("button", point, state);
+    }
+    bool onMouseWheel(float distance, unsigned state) override {
+        record("wheel", {}, state, 0, distance);
+        return Window::onMouseWheel(distance, state);
+    }
+    bool draw(Context&, const graphics::Rect& area) override {
+        lastArea = area;
+        return record("draw");
+    }
+
+    graphics::Rect lastArea;
+
+private:
+    std::function<void()> pending;
+    system::Signal ran;
+};
+
+// Sends `what` to `window` with a "view" parameter naming `view`.
+inline void sendWithView(Window& window, int what, object::Object* view) {
+    auto* message = new application::Message{what, nullptr, &window};
+    message->addParameter("view", view);
+    window.postMessage(&window, message);
+}
+
+} // namespace korvel::gui::testing

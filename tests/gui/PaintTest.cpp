@@ -1,0 +1,103 @@
+#include "GuiTest.h"
+
+#include "../system/TestThreads.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel::gui {
+namespace {
+
+using korvel::testing::DisplayTest;
+using testing::RecordingView;
+using testing::sendWithView;
+using testing::TestWindow;
+
+class PaintTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        window.setSize({300.0f, 200.0f});
+        view = new RecordingView({20.0f, 10.0f, 120.0f, 80.0f});
+        window.addView(view);
+        view->release();
+        ASSERT_TRUE(window.show());
+        // The first exposure paints once; what follows starts from a quiet loop.
+        ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));
+        window.settle();
+        window.onLoop([&] { view->calls.clear(); });
+    }
+
+    int drawsOnLoop() {
+        int draws = 0;
+        window.onLoop([&] { draws = static_cast<int>(view->callsOf("draw").size()); });
+        return draws;
+    }
+
+    TestWindow window;
+    RecordingView* view = nullptr;
+};
+
+TEST_F(PaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
+    bool invalidated = false;
+    korvel::testing::runOnForeignThread([&] { invalidated = view->invalidate(); });
+    EXPECT_TRUE(invalidated);
+    ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));
+    window.settle();
+    EXPECT_EQ(drawsOnLoop(), 1);
+    window.onLoop([&] {
+        const testing::Call& call = view->callsOf("draw").front();
+        EXPECT_EQ(call.thread, window.getThread()->getId());
+        EXPECT_EQ(view->drawnInto, view->getHdc()) << "a view paints into its own context";
+        EXPECT_EQ(view->lastArea.x, 0.0f);
+        EXPECT_EQ(view->lastArea.width, 120.0f);
+        EXPECT_EQ(view->lastArea.height, 80.0f);
+    });
+}
+
+TEST_F(PaintTest, PaintViewDrawsTheNamedViewIntoTheWindowContext) {
+    sendWithView(window, application::Message::PaintView, view);
+    ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));
+    window.onLoop([&] {
+        EXPECT_EQ(view->drawnInto, window.getHdc());
+        EXPECT_EQ(view->lastArea.width, view->getBounds().width);
+        EXPECT_EQ(view->lastArea.height, view->getBounds().height);
+    });
+}
+
+TEST_F(PaintTest, LayoutViewTellsTheNamedViewItsSize) {
+    window.onLoop([&] { view->sizes.clear(); });
+    sendWithView(window, application::Message::LayoutView, view);
+    ASSERT_TRUE(window.waitFor([&] { return !view->sizes.empty(); }));
+    window.onLoop([&] {
+        EXPECT_EQ(view->sizes.front().width, 120.0f);
+        EXPECT_EQ(view->sizes.front().height, 80.0f);
+    });
+}
+
+// Only a view of this window, named "view", is painted or laid out.
+TEST_F(PaintTest, MessagesWithoutAViewOfThisWindowChangeNothing) {
+    RecordingView stranger({0.0f, 0.0f, 10.0f, 10.0f});
+    object::Object notAView;
+    window.onLoop([&] { view->sizes.clear(); });
+    for (int what : {application::Message::PaintView, application::Message::LayoutView}) {
+        sendWithView(window, what, &stranger);
+        sendWithView(window, what, &notAView);
+        sendWithView(window, what, nullptr);
+        window.send(what);
+    }
+    window.send(0x12345678);
+    window.settle();
+    window.onLoop([&] {
+        EXPECT_TRUE(view->calls.empty());
+        EXPECT_TRUE(view->sizes.empty());
+    });
+    EXPECT_TRUE(stranger.calls.empty());
+    EXPECT_TRUE(stranger.sizes.empty());
+    EXPECT_TRUE(window.isOpen());
+}
+
+} // namespace
+} // namespace korvel::gui

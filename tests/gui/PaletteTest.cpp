@@ -1,0 +1,83 @@
+#include "GuiTest.h"
+
+#include "platform/testing/PaletteDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace korvel::gui {
+namespace {
+
+using korvel::testing::DisplayTest;
+using testing::RecordingView;
+using testing::TestWindow;
+
+class PaletteTest : public DisplayTest {
+protected:
+    void open(bool paletteDisplay) {
+        if (paletteDisplay) {
+            device.emplace();
+        }
+        view = new RecordingView({0.0f, 0.0f, 50.0f, 50.0f});
+        window.addView(view);
+        view->release();
+        ASSERT_TRUE(window.show());
+    }
+
+    LRESULT sendOnLoop(HWND hwnd, UINT message, WPARAM wParam) {
+        LRESULT result = 0;
+        window.onLoop([&] { result = SendMessageA(hwnd, message, wParam, 0); });
+        return result;
+    }
+
+    std::optional<platform::testing::FakePaletteDevice> device;
+    TestWindow window;
+    RecordingView* view = nullptr;
+};
+
+TEST_F(PaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
+    open(true);
+    HWND hwnd = nullptr;
+    HWND viewHwnd = nullptr;
+    HPALETTE palette = nullptr;
+    window.onLoop([&] {
+        hwnd = window.getHwnd();
+        viewHwnd = view->getHwnd();
+        palette = window.getPalette();
+    });
+    ASSERT_NE(palette, nullptr);
+    PALETTEENTRY entries[256] = {};
+    ASSERT_EQ(GetPaletteEntries(palette, 0, 256, entries), 256u);
+    EXPECT_EQ(entries[0].peRed + entries[0].peGreen + entries[0].peBlue, 0);
+    EXPECT_EQ(entries[0xFF].peRed, 255);
+    EXPECT_EQ(entries[0xFF].peGreen, 255);
+    EXPECT_EQ(entries[0xFF].peBlue, 255);
+    EXPECT_EQ(entries[0x07].peRed, 255);
+    EXPECT_EQ(entries[0x07].peGreen, 0);
+
+    EXPECT_EQ(sendOnLoop(hwnd, WM_QUERYNEWPALETTE, 0), 1);
+    EXPECT_EQ(sendOnLoop(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(hwnd)), 0)
+        << "its own change asks for nothing";
+    EXPECT_EQ(sendOnLoop(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(viewHwnd)), 1);
+    EXPECT_EQ(sendOnLoop(viewHwnd, WM_QUERYNEWPALETTE, 0), 0) << "views leave palettes alone";
+    EXPECT_EQ(sendOnLoop(viewHwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(hwnd)), 0);
+
+    ASSERT_TRUE(window.close());
+    EXPECT_EQ(window.getPalette(), nullptr);
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 256, entries), 0u) << "the palette was deleted";
+}
+
+TEST_F(PaletteTest, ATrueColorDisplayHasNoPalette) {
+    open(false);
+    HWND hwnd = nullptr;
+    window.onLoop([&] {
+        hwnd = window.getHwnd();
+        EXPECT_EQ(window.getPalette(), nullptr);
+    });
+    EXPECT_EQ(sendOnLoop(hwnd, WM_QUERYNEWPALETTE, 0), 0);
+    EXPECT_EQ(sendOnLoop(hwnd, WM_PALETTECHANGED, 0), 0);
+}
+
+} // namespace
+} // namespace korvel::gui

@@ -1,0 +1,201 @@
+#include "GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace korvel::gui {
+namespace {
+
+using testing::RecordingView;
+
+// A view that reports its destruction.
+class MortalView : public View {
+public:
+    MortalView(bool& destroyed) : View({0.0f, 0.0f, 10.0f, 10.0f}), destroyed(destroyed) {}
+    ~MortalView() override { destroyed = true; }
+
+private:
+    bool& destroyed;
+};
+
+TEST(Window, StartsClosedWithDefaultSizes) {
+    Window window;
+    EXPECT_EQ(window.getMinimumSize().width, 2.0f);
+    EXPECT_EQ(window.getMinimumSize().height, 2.0f);
+    EXPECT_EQ(window.getMaximumSize().width, 4096.0f);
+    EXPECT_EQ(window.getMaximumSize().height, 4096.0f);
+    EXPECT_STREQ(window.getTitle().c_str(), "");
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(window.getThread(), nullptr);
+    EXPECT_EQ(window.getContext().hwnd, nullptr);
+    EXPECT_EQ(window.getContext().hdc, nullptr);
+    EXPECT_TRUE(window.isValid());
+    EXPECT_STREQ(window.getClassName().c_str(), "Object:Handler:Messenger:Looper:Window");
+    EXPECT_FALSE(window.close()) << "a window that is not open does not close";
+
+    window.setTitle("Korvel");
+    EXPECT_STREQ(window.getName().c_str(), "Korvel");
+
+    application::Message unknown{0x12345678, nullptr, nullptr};
+    EXPECT_TRUE(window.handleMessage(&unknown)) << "other codes are accepted and ignored";
+    application::Message paintNothing{application::Message::PaintView, nullptr, nullptr};
+    EXPECT_TRUE(window.handleMessage(&paintNothing));
+}
+
+TEST(Window, HoldsItsViewsUntilTheyAreRemoved) {
+    Window window;
+    Window other;
+    bool destroyed = false;
+    auto* view = new MortalView(destroyed);
+    ASSERT_TRUE(window.addView(view));
+    view->release();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(view->getWindow(), &window);
+    EXPECT_EQ(view->getMessenger(), &window);
+    EXPECT_EQ(window.getViews().count(), 1);
+    EXPECT_EQ(window.getHandlers().count(), 2);
+
+    EXPECT_FALSE(window.addView(view)) << "already in this window";
+    EXPECT_FALSE(other.addView(view)) << "already in another window";
+    EXPECT_FALSE(other.removeView(view));
+    EXPECT_FALSE(window.addView(nullptr));
+    EXPECT_EQ(window.getViews().count(), 1);
+
+    EXPECT_TRUE(window.removeView(view)) << "the last references go with it";
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(window.getViews().count(), 0);
+    EXPECT_EQ(window.getHandlers().count(), 1);
+}
+
+TEST(Window, GivesAndTakesTheFocus) {
+    Window window;
+    RecordingView first({0.0f, 0.0f, 10.0f, 10.0f});
+    RecordingView second({0.0f, 0.0f, 10.0f, 10.0f});
+    RecordingView stranger({0.0f, 0.0f, 10.0f, 10.0f});
+    window.addView(&first);
+    window.addView(&second);
+
+    EXPECT_FALSE(window.setFocus(&stranger));
+    EXPECT_EQ(window.getFocus(), nullptr);
+    EXPECT_TRUE(window.setFocus(&first));
+    EXPECT_TRUE(window.setFocus(&first)) << "no second notification";
+    EXPECT_TRUE(window.setFocus(&second));
+    EXPECT_EQ(window.getFocus(), &second);
+    EXPECT_EQ(first.operations(), (std::vector<std::string>{"focusGained", "focusLost"}));
+
+    second.answer = false;
+    EXPECT_FALSE(window.onMouseWheel(-120.0f, 0)) << "the wheel goes to the focus view";
+    EXPECT_EQ(second.callsOf("wheel").size(), 1u);
+
+    EXPECT_TRUE(window.removeView(&second));
+    EXPECT_EQ(window.getFocus(), nullptr);
+    EXPECT_EQ(second.operations(), (std::vector<std::string>{"focusGained", "wheel", "focusLost"}));
+    EXPECT_TRUE(window.onMouseWheel(-120.0f, 0)) << "without a focus the window takes it";
+
+    window.setFocus(&first);
+    EXPECT_TRUE(window.removeAllViews());
+    EXPECT_EQ(first.callsOf("focusLost").size(), 2u);
+    EXPECT_EQ(first.getWindow(), nullptr);
+}
+
+// Views placed before the window opens follow setSize at once.
+TEST(Window, SetSizeBeforeShowLaysOutByAnchors) {
+    struct Case {
+        std::uint32_t layout;
+        graphics::Rect expected;
+    };
+    // Each view starts at (10, 20, 100, 50); the window grows by 10 x 20.
+    const Case cases[] = {
+        {0x00, {10, 20, 100, 50}}, {0x01, {10, 20, 100, 50}}, {0x02, {20, 20, 100, 50}},
+        {0x03, {10, 20, 110, 50}}, {0x10, {10, 20, 100, 50}}, {0x20, {10, 40, 100, 50}},
+        {0x30, {10, 20, 100, 70}}, {0x22, {20, 40, 100, 50}}, {0x33, {10, 20, 110, 70}},
+    };
+    Window window;
+    window.setSize({400.0f, 300.0f});
+    std::vector<RecordingView*> views;
+    for (const Case& c : cases) {
+        auto* view = new RecordingView({10.0f, 20.0f, 100.0f, 50.0f});
+        view->setLayout(c.layout);
+        window.addView(view);
+        view->release();
+        views.push_back(view);
+    }
+    window.setSize({410.0f, 320.0f});
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << cases[i].layout);
+        const graphics::Rect& frame = views[i]->getFrame();
+        EXPECT_EQ(frame.x, cases[i].expected.x);
+        EXPECT_EQ(frame.y, cases[i].expected.y);
+        EXPECT_EQ(frame.width, cases[i].expected.width);
+        EXPECT_EQ(frame.height, cases[i].expected.height);
+        EXPECT_EQ(views[i]->sizes.size(), cases[i].layout == 0 ? 0u : 1u);
+        EXPECT_EQ(views[i]->getBounds().width, frame.width);
+    }
+    EXPECT_EQ(window.getFrame().width, 410.0f);
+    EXPECT_EQ(window.getPreviousFrame().width, 410.0f);
+    EXPECT_EQ(window.getPreviousFrame().height, 320.0f);
+
+    window.setSize({410.0f, 320.0f});
+    for (RecordingView* view : views) {
+        EXPECT_LE(view->sizes.size(), 1u) << "an unchanged size lays nothing out";
+    }
+}
+
+TEST(Window, TheFirstSizeCountsFromNothing) {
+    Window window;
+    auto* view = new RecordingView({0.0f, 0.0f, 460.0f, 420.0f});
+    view->setLayout(View::AnchorLeft | View::AnchorRight | View::AnchorTop | View::AnchorBottom);
+    window.addView(view);
+    view->release();
+    window.setSize({460.0f, 420.0f});
+    EXPECT_EQ(view->getFrame().width, 920.0f);
+    EXPECT_EQ(view->getFrame().height, 840.0f);
+}
+
+TEST(Window, MovingCopiesTheFrame) {
+    Window window;
+    window.setSize({300.0f, 200.0f});
+    EXPECT_TRUE(window.onMoved({5.0f, 5.0f}));
+    EXPECT_EQ(window.getPreviousFrame().width, 300.0f);
+    EXPECT_EQ(window.getPreviousFrame().height, 200.0f);
+}
+
+TEST(InputWords, MouseStateFromTheMouseKeys) {
+    struct Case {
+        WPARAM keys;
+        unsigned state;
+    };
+    const Case cases[] = {
+        {0, 0x70000},
+        {MK_LBUTTON, 0x61000},
+        {MK_MBUTTON, 0x52000},
+        {MK_RBUTTON, 0x34000},
+        {MK_SHIFT, 0x70003},
+        {MK_CONTROL | MK_LBUTTON | MK_RBUTTON, 0x2500C},
+        {MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_MBUTTON | MK_RBUTTON, 0x700F},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Window::mouseState(c.keys), c.state) << "keys 0x" << std::hex << c.keys;
+    }
+}
+
+TEST(InputWords, ButtonStateNamesOneButton) {
+    EXPECT_EQ(Window::buttonState(WM_LBUTTONDOWN), 0x1000u);
+    EXPECT_EQ(Window::buttonState(WM_LBUTTONUP), 0x10000u);
+    EXPECT_EQ(Window::buttonState(WM_MBUTTONDOWN), 0x2000u);
+    EXPECT_EQ(Window::buttonState(WM_MBUTTONUP), 0x20000u);
+    EXPECT_EQ(Window::buttonState(WM_RBUTTONDOWN), 0x4000u);
+    EXPECT_EQ(Window::buttonState(WM_RBUTTONUP), 0x40000u);
+}
+
+TEST(InputWords, PointsAndWheelFromTheMessageWords) {
+    graphics::Point point = Window::pointOf(MAKELPARAM(0xFFFF, 37));
+    EXPECT_EQ(point.x, 65535.0f) << "point words are unsigned";
+    EXPECT_EQ(point.y, 37.0f);
+    EXPECT_EQ(Window::wheelDistance(MAKEWPARAM(0, static_cast<WORD>(-120))), -120.0f);
+    EXPECT_EQ(Window::wheelDistance(MAKEWPARAM(MK_SHIFT, 240)), 240.0f);
+}
+
+} // namespace
+} // namespace korvel::gui

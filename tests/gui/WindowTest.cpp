@@ -1,0 +1,200 @@
+#include "GuiTest.h"
+
+#include "../system/TestThreads.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel::gui {
+namespace {
+
+using korvel::testing::DisplayTest;
+using testing::RecordingView;
+using testing::TestWindow;
+
+constexpr std::uint32_t FollowAll =
+    View::AnchorLeft | View::AnchorRight | View::AnchorTop | View::AnchorBottom;
+
+class WindowTest : public DisplayTest {
+protected:
+    // A view owned by `window` from now on.
+    RecordingView* place(const graphics::Rect& frame, std::uint32_t layout = 0) {
+        auto* view = new RecordingView(frame);
+        view->setLayout(layout);
+        window.addView(view);
+        view->release();
+        return view;
+    }
+
+    graphics::Rect frameOnLoop() {
+        graphics::Rect frame;
+        window.onLoop([&] { frame = window.getFrame(); });
+        return frame;
+    }
+
+    TestWindow window;
+};
+
+TEST_F(WindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
+    window.setTitle("Lifecycle");
+    window.setSize({320.0f, 240.0f});
+    RecordingView* view = place({10.0f, 20.0f, 100.0f, 50.0f});
+
+    ASSERT_TRUE(window.show());
+    EXPECT_TRUE(window.isOpen());
+    system::Thread* loopThread = window.getThread();
+    ASSERT_NE(loopThread, nullptr);
+    EXPECT_NE(loopThread, system::Thread::current());
+    EXPECT_TRUE(loopThread->isStarted());
+    EXPECT_FALSE(window.show()) << "already open";
+
+    HWND hwnd = nullptr;
+    HWND viewHwnd = nullptr;
+    window.onLoop([&] {
+        hwnd = window.getHwnd();
+        viewHwnd = view->getHwnd();
+        EXPECT_EQ(window.getContext().hwnd, hwnd);
+        EXPECT_EQ(window.getContext().hdc, window.getHdc());
+        EXPECT_NE(window.getHdc(), nullptr);
+        EXPECT_EQ(window.getStyle(), 0x00CD0000u);
+        EXPECT_EQ(window.getFrame().width, 320.0f);
+        EXPECT_EQ(window.getFrame().height, 240.0f);
+        EXPECT_EQ(view->getContext().hwnd, viewHwnd);
+        EXPECT_EQ(view->getContext().hdc, view->getHdc());
+        EXPECT_EQ(GetParent(viewHwnd), hwnd);
+        RECT client{};
+        GetClientRect(viewHwnd, &client);
+        EXPECT_EQ(client.right, 100);
+        EXPECT_EQ(client.bottom, 50);
+        char text[32] = {};
+        GetWindowTextA(hwnd, text, sizeof(text));
+        EXPECT_STREQ(text, "Lifecycle");
+        GetWindowTextA(viewHwnd, text, sizeof(text));
+        EXPECT_STREQ(text, "view");
+    });
+    ASSERT_TRUE(IsWindow(hwnd));
+    ASSERT_TRUE(IsWindow(viewHwnd));
+
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(window.getThread(), nullptr) << "the loop thread ended and was let go";
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindow(viewHwnd));
+    EXPECT_EQ(window.getContext().hwnd, nullptr);
+    EXPECT_EQ(window.getContext().hdc, nullptr);
+    EXPECT_EQ(view->getHwnd(), nullptr);
+    EXPECT_EQ(view->getContext().hwnd, nullptr);
+    EXPECT_EQ(view->getWindow(), &window) << "the view stays placed";
+    EXPECT_FALSE(window.close());
+
+    ASSERT_TRUE(window.show()) << "a window closed by its owner opens again";
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(WindowTest, SetTitleReachesAnOpenWindow) {
+    ASSERT_TRUE(window.show());
+    window.setTitle("Renamed");
+    window.onLoop([&] {
+        char text[32] = {};
+        GetWindowTextA(window.getHwnd(), text, sizeof(text));
+        EXPECT_STREQ(text, "Renamed");
+    });
+}
+
+TEST_F(WindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
+    ASSERT_TRUE(window.show());
+    HWND hwnd = window.getHwnd();
+    system::Thread* loopThread = window.getThread();
+    bool resumed = false;
+    auto* joiner = new korvel::testing::FunctionThread([&] { resumed = loopThread->join(); });
+    joiner->start(true);
+
+    PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(joiner->awaitEnd());
+    joiner->release();
+    EXPECT_TRUE(resumed) << "the joined thread resumes once the loop ends";
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(window.show()) << "the finished loop thread is still held";
+    EXPECT_FALSE(window.close());
+}
+
+TEST_F(WindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
+    window.setSize({300.0f, 200.0f});
+    RecordingView* follower = place({0.0f, 0.0f, 300.0f, 200.0f}, FollowAll);
+    RecordingView* corner = place({250.0f, 150.0f, 50.0f, 50.0f}, 0x22);
+    ASSERT_TRUE(window.show());
+
+    window.setSize({340.0f, 260.0f});
+    window.onLoop([&] {
+        EXPECT_EQ(window.getFrame().width, 340.0f);
+        EXPECT_EQ(window.getFrame().height, 260.0f);
+        EXPECT_EQ(window.getPreviousFrame().width, 340.0f);
+        EXPECT_EQ(window.getPreviousFrame().height, 260.0f);
+        EXPECT_EQ(follower->getFrame().width, 340.0f);
+        EXPECT_EQ(follower->getFrame().height, 260.0f);
+        EXPECT_EQ(corner->getFrame().x, 290.0f);
+        EXPECT_EQ(corner->getFrame().y, 210.0f);
+        RECT client{};
+        GetClientRect(follower->getHwnd(), &client);
+        EXPECT_EQ(client.right, 340);
+        EXPECT_EQ(client.bottom, 260);
+        ASSERT_FALSE(follower->sizes.empty());
+        EXPECT_EQ(follower->sizes.back().width, 340.0f);
+    });
+}
+
+TEST_F(WindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
+    window.setMinimumSize({256.0f, 256.0f});
+    window.setSize({460.0f, 420.0f});
+    ASSERT_TRUE(window.show());
+    window.setSize({100.0f, 120.0f});
+    graphics::Rect frame = frameOnLoop();
+    EXPECT_EQ(frame.width, 256.0f);
+    EXPECT_EQ(frame.height, 256.0f);
+}
+
+// Windows asks for the tracking sizes before WM_CREATE has named the window's object; a
+// window of the class without one leaves them as proposed.
+TEST_F(WindowTest, TrackingSizesStayAsProposedWithoutAWindowObject) {
+    ASSERT_TRUE(window.show());
+    HWND bare = CreateWindowExA(0, Window::WindowClassName, "bare", WS_CAPTION | WS_THICKFRAME, 0,
+                                0, 50, 50, nullptr, nullptr, Window::getInstance(), nullptr);
+    ASSERT_NE(bare, nullptr);
+    MINMAXINFO info{};
+    info.ptMinTrackSize = {11, 12};
+    info.ptMaxTrackSize = {13, 14};
+    EXPECT_EQ(SendMessageA(bare, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    EXPECT_EQ(info.ptMinTrackSize.x, 11);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 14);
+    DestroyWindow(bare);
+
+    window.onLoop([&] {
+        window.setMinimumSize({256.0f, 200.0f});
+        MINMAXINFO known{};
+        EXPECT_EQ(
+            SendMessageA(window.getHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&known)),
+            0);
+        EXPECT_EQ(known.ptMinTrackSize.x, 256);
+        EXPECT_EQ(known.ptMinTrackSize.y, 200);
+        EXPECT_EQ(known.ptMaxTrackSize.x, 4096);
+    });
+}
+
+TEST_F(WindowTest, ViewsAddedToAnOpenWindowOnItsLoopThreadAreRealized) {
+    ASSERT_TRUE(window.show());
+    RecordingView* late = nullptr;
+    window.onLoop([&] {
+        late = place({5.0f, 5.0f, 40.0f, 30.0f});
+        EXPECT_NE(late->getHwnd(), nullptr);
+        EXPECT_EQ(GetParent(late->getHwnd()), window.getHwnd());
+    });
+    HWND lateHwnd = late->getHwnd();
+    late->acquire();
+    window.onLoop([&] { EXPECT_TRUE(window.removeView(late)); });
+    EXPECT_FALSE(IsWindow(lateHwnd));
+    EXPECT_EQ(late->getWindow(), nullptr);
+    late->release();
+}
+
+} // namespace
+} // namespace korvel::gui
