@@ -95,28 +95,38 @@ void PlainFreetype(benchmark::State& state) {
 BENCHMARK(FontFactoryGetFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFreetype)->Unit(benchmark::kMillisecond);
 
-// Prints the ratio after the usual table.
+// Prints the ratio of the medians over all repetitions after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
+                                                              double(run.iterations));
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatio(const char* what, const std::string& a, const std::string& b) const {
-        auto first = seconds.find(a);
-        auto second = seconds.find(b);
-        if (first != seconds.end() && second != seconds.end() && second->second > 0) {
-            std::printf("%s: %.3f\n", what, first->second / second->second);
+    void printRatio(const char* what, const std::string& a, const std::string& b) {
+        double first = median(a);
+        double second = median(b);
+        if (first > 0 && second > 0) {
+            std::printf("%s: %.3f\n", what, first / second);
         }
     }
 
 private:
-    std::map<std::string, double> seconds;
+    double median(const std::string& name) {
+        std::vector<double>& times = seconds[name];
+        if (times.empty()) {
+            return 0;
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> seconds;
 };
 
 } // namespace

@@ -301,6 +301,19 @@ TEST(Font, TruncatedFontsFailOrLoadButNeverCrash) {
     }
 }
 
+// Large files are read piecewise rather than whole; the result is the same.
+TEST(Font, AFontFileOfManyMegabytesLoadsTheSame) {
+    std::string larson = readBytes(demoFont("Larson.ttf"));
+    FontPointer plain = loadBytes(larson, request(32.0f));
+    FontPointer padded = loadBytes(larson + std::string(6 << 20, '\0'), request(32.0f));
+    EXPECT_EQ(atlasBytes(*plain), atlasBytes(*padded));
+    for (int code = 0; code < Font::codeCount; ++code) {
+        EXPECT_EQ(std::memcmp(&plain->getGlyph(code), &padded->getGlyph(code), sizeof(Font::Glyph)),
+                  0)
+            << code;
+    }
+}
+
 TEST(Font, AFileShrinkingUnderTheReaderGivesFreetypeException) {
     TemporaryDirectory directory;
     std::filesystem::copy_file(demoFont("Larson.ttf"), directory / "font.ttf");

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace korvel::freetype {
 
@@ -51,26 +52,67 @@ struct Releaser {
 template <typename T>
 using Released = std::unique_ptr<T, Releaser>;
 
-// FreeType calls this from inside its own code, so nothing may be thrown through it: a
-// failed seek or read reports an error (seek only) or a short count, and FreeType fails
-// the operation.
-unsigned long readFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                       unsigned long count) {
-    const unsigned long failed = count == 0 ? 1 : 0;
-    if (offset > static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max())) {
-        return failed;
-    }
-    auto* file = static_cast<io::SystemFile*>(stream->descriptor.pointer);
-    try {
-        file->seek(static_cast<std::int32_t>(offset), io::File::FromBeginning);
-        if (count == 0) {
-            return 0;
+// The reading side of a face's stream. FreeType reads a face in many small pieces from all
+// over the file, so a file of common font size is read whole on the first read and served
+// from memory; a larger one is read in windows of the small size.
+class FileWindow {
+public:
+    static constexpr unsigned long wholeFileLimit = 4ul << 20;
+    static constexpr unsigned long windowSize = 16384;
+
+    FileWindow(io::SystemFile& file, unsigned long size)
+        : file(file), capacity(size <= wholeFileLimit ? size : windowSize) {}
+
+    // The number of bytes read; throws what the file throws.
+    unsigned long read(unsigned long offset, unsigned char* buffer, unsigned long count) {
+        if (offset >= start && count <= length && offset - start <= length - count) {
+            std::memcpy(buffer, bytes.data() + (offset - start), count);
+            return count;
         }
+        file.seek(static_cast<std::int32_t>(offset), io::File::FromBeginning);
+        if (count >= capacity) {
+            return readFile(buffer, count);
+        }
+        bytes.resize(capacity);
+        start = offset;
+        length = readFile(bytes.data(), capacity);
+        unsigned long available = std::min(count, length);
+        std::memcpy(buffer, bytes.data(), available);
+        return available;
+    }
+
+private:
+    unsigned long readFile(unsigned char* buffer, unsigned long count) {
         auto wanted = static_cast<std::int32_t>(
             std::min<unsigned long>(count, std::numeric_limits<std::int32_t>::max()));
-        return static_cast<unsigned long>(std::max(0, file->read(buffer, wanted)));
+        return static_cast<unsigned long>(std::max(0, file.read(buffer, wanted)));
+    }
+
+    io::SystemFile& file;
+    const unsigned long capacity;
+    std::vector<unsigned char> bytes;
+    unsigned long start = 0;
+    unsigned long length = 0;
+};
+
+// FreeType calls this from inside its own code, so nothing may be thrown through it: a
+// failed read gives a short count, and FreeType fails the operation. A call with a count
+// of 0 only checks where the next read would start, since every read moves the file itself.
+unsigned long readStream(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                         unsigned long count) {
+    const bool inRange =
+        offset <= stream->size &&
+        offset <= static_cast<unsigned long>(std::numeric_limits<std::int32_t>::max());
+    if (count == 0) {
+        return inRange ? 0 : 1;
+    }
+    if (!inRange) {
+        return 0;
+    }
+    try {
+        return static_cast<FileWindow*>(stream->descriptor.pointer)->read(offset, buffer, count);
     } catch (...) {
-        return failed;
+        return 0;
     }
 }
 
@@ -80,10 +122,11 @@ void closeNothing(FT_Stream) {}
 // Face 0 of a file, read through a stream over it; closed when this goes out of scope.
 class OpenFace {
 public:
-    explicit OpenFace(io::SystemFile& file) {
-        stream.size = static_cast<unsigned long>(std::max(0, file.getSize()));
-        stream.descriptor.pointer = &file;
-        stream.read = readFile;
+    explicit OpenFace(io::SystemFile& file)
+        : size(static_cast<unsigned long>(std::max(0, file.getSize()))), window(file, size) {
+        stream.size = size;
+        stream.descriptor.pointer = &window;
+        stream.read = readStream;
         stream.close = closeNothing;
         FT_Open_Args arguments{};
         arguments.flags = FT_OPEN_STREAM;
@@ -104,6 +147,8 @@ public:
     FT_Face get() const { return face; }
 
 private:
+    unsigned long size;
+    FileWindow window;
     FT_StreamRec stream{};
     FT_Face face = nullptr;
 };
@@ -136,7 +181,7 @@ FT_UInt pixelSize(float size) {
 // The largest glyph in whole pixels plus one pixel of spacing. The clamp keeps the sum
 // small; a clamped side is too large for an atlas anyway.
 std::int64_t cellSide(FT_Pos largest) {
-    return (std::min<FT_Pos>(largest, maximumAtlasSide * 64) + 63) / 64 + 1;
+    return (std::clamp<FT_Pos>(largest, 0, maximumAtlasSide * 64) + 63) / 64 + 1;
 }
 
 void convertRow(const FT_Bitmap& bitmap, const std::uint8_t* source, std::uint8_t* target,
@@ -173,40 +218,46 @@ void convertRow(const FT_Bitmap& bitmap, const std::uint8_t* source, std::uint8_
     }
 }
 
-// Copies a rendered bitmap into its cell as coverage bytes, clipped to the cell.
-void copyBitmap(const FT_Bitmap& bitmap, std::uint8_t* cell, std::int32_t rowBytes,
-                std::int32_t cellWidth, std::int32_t cellHeight) {
-    int width = std::min(static_cast<int>(bitmap.width), cellWidth);
-    int rows = std::min(static_cast<int>(bitmap.rows), cellHeight);
+// Converts the rows and columns of a bitmap that fit `width` by `rows` into coverage bytes.
+void convertBitmap(const FT_Bitmap& bitmap, std::uint8_t* target, int width, int rows) {
     const std::uint8_t* source = bitmap.buffer;
     // A negative pitch means the rows are stored bottom-up: the top row is the last one.
     if (bitmap.pitch < 0 && bitmap.rows > 0) {
         source -= static_cast<std::ptrdiff_t>(bitmap.pitch) * (bitmap.rows - 1);
     }
     for (int row = 0; row < rows; ++row) {
-        convertRow(bitmap, source, cell + static_cast<std::ptrdiff_t>(row) * rowBytes, width);
+        convertRow(bitmap, source, target + static_cast<std::ptrdiff_t>(row) * width, width);
         source += bitmap.pitch;
     }
 }
 
-bool loadAndRender(FT_Face face, FT_UInt glyph) {
-    return FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0 &&
-           FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0;
-}
+// A glyph rendered before the atlas exists: its record, still without its place, and its
+// coverage bytes, `record.width` by `record.height`, in the pending buffer.
+struct RenderedGlyph {
+    bool drawn = false;
+    Font::Glyph record;
+    std::size_t offset = 0;
+};
 
-Font::Glyph glyphRecord(FT_GlyphSlot slot, std::int32_t x, std::int32_t y, std::int32_t cellWidth,
-                        std::int32_t cellHeight) {
+// Keeps the rendered glyph of the slot, clipped to the cell its own size asks for, which
+// the atlas's cells are never smaller than.
+RenderedGlyph keepRendered(FT_GlyphSlot slot, std::vector<std::uint8_t>& pending) {
     const FT_Glyph_Metrics& metrics = slot->metrics;
-    Font::Glyph glyph;
-    glyph.x = x;
-    glyph.y = y;
-    // What lies in the atlas: a bitmap larger than its cell was clipped.
-    glyph.width = std::min(static_cast<std::int32_t>(slot->bitmap.width), cellWidth);
-    glyph.height = std::min(static_cast<std::int32_t>(slot->bitmap.rows), cellHeight);
-    glyph.advanceX = static_cast<float>(metrics.horiAdvance) / 64.0f;
-    glyph.advanceY = static_cast<float>(metrics.vertAdvance) / 64.0f;
-    glyph.bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
-    glyph.bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
+    RenderedGlyph glyph;
+    glyph.drawn = true;
+    glyph.record.width = static_cast<std::int32_t>(
+        std::min<std::int64_t>(slot->bitmap.width, cellSide(metrics.width)));
+    glyph.record.height = static_cast<std::int32_t>(
+        std::min<std::int64_t>(slot->bitmap.rows, cellSide(metrics.height)));
+    glyph.record.advanceX = static_cast<float>(metrics.horiAdvance) / 64.0f;
+    glyph.record.advanceY = static_cast<float>(metrics.vertAdvance) / 64.0f;
+    glyph.record.bearingX = static_cast<float>(metrics.horiBearingX) / 64.0f;
+    glyph.record.bearingY = static_cast<float>(metrics.horiBearingY) / 64.0f;
+    glyph.offset = pending.size();
+    pending.resize(glyph.offset +
+                   static_cast<std::size_t>(glyph.record.width) * glyph.record.height);
+    convertBitmap(slot->bitmap, pending.data() + glyph.offset, glyph.record.width,
+                  glyph.record.height);
     return glyph;
 }
 
@@ -292,8 +343,7 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
     working.encoding = selectCharmap(face, working.encoding);
     FT_Set_Pixel_Sizes(face, pixelSize(working.size.width), pixelSize(working.size.height));
 
-    // Codes that map to one glyph share its cell; a glyph that loads once loads every time,
-    // so each distinct glyph is loaded for its size, then loaded and rendered, only once.
+    // Codes that map to one glyph share its cell, numbered in order of first use.
     FT_UInt glyphOfCode[Font::codeCount];
     container::Map<int, int> cells;
     for (int code = 0; code < Font::codeCount; ++code) {
@@ -303,21 +353,31 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
             cells.insert(glyph, cells.count());
         }
     }
+    const std::int64_t rows = (cells.count() + Font::atlasColumns - 1) / Font::atlasColumns;
+
+    // A glyph loads and renders the same every time, so each distinct glyph is loaded and
+    // rendered once, before the largest of them fixes the cell size.
+    RenderedGlyph rendered[Font::codeCount];
+    std::vector<std::uint8_t> pending;
     FT_Pos widest = 0;
     FT_Pos tallest = 0;
     for (const auto& cell : cells) {
-        if (FT_Load_Glyph(face, static_cast<FT_UInt>(cell.key), FT_LOAD_DEFAULT) == 0) {
-            widest = std::max(widest, face->glyph->metrics.width);
-            tallest = std::max(tallest, face->glyph->metrics.height);
+        if (FT_Load_Glyph(face, static_cast<FT_UInt>(cell.key), FT_LOAD_DEFAULT) != 0) {
+            continue;
+        }
+        widest = std::max(widest, face->glyph->metrics.width);
+        tallest = std::max(tallest, face->glyph->metrics.height);
+        if (cellSide(widest) * Font::atlasColumns > maximumAtlasSide ||
+            cellSide(tallest) * rows > maximumAtlasSide) {
+            throw FormatException();
+        }
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            rendered[cell.value] = keepRendered(face->glyph, pending);
         }
     }
 
-    std::int64_t cellWidth = cellSide(widest);
-    std::int64_t cellHeight = cellSide(tallest);
-    std::int64_t rows = (cells.count() + Font::atlasColumns - 1) / Font::atlasColumns;
-    if (cellWidth * Font::atlasColumns > maximumAtlasSide || cellHeight * rows > maximumAtlasSide) {
-        throw FormatException();
-    }
+    const std::int64_t cellWidth = cellSide(widest);
+    const std::int64_t cellHeight = cellSide(tallest);
     graphics::Image::Dimensions atlasSize{static_cast<std::int32_t>(cellWidth * Font::atlasColumns),
                                           static_cast<std::int32_t>(cellHeight * rows)};
     Released<Font> font(new Font(working, atlasSize));
@@ -328,25 +388,25 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
     }
     const std::int32_t rowBytes = atlas.getRowBytes();
     std::memset(pixels, 0, static_cast<std::size_t>(rowBytes) * atlasSize.height);
-
-    Font::Glyph cellGlyphs[Font::codeCount] = {};
-    for (const auto& cell : cells) {
-        if (!loadAndRender(face, static_cast<FT_UInt>(cell.key))) {
+    for (int n = 0; n < cells.count(); ++n) {
+        if (!rendered[n].drawn) {
             continue;
         }
-        auto x = static_cast<std::int32_t>(cell.value % Font::atlasColumns * cellWidth);
-        auto y = static_cast<std::int32_t>(cell.value / Font::atlasColumns * cellHeight);
-        copyBitmap(face->glyph->bitmap, pixels + static_cast<std::ptrdiff_t>(y) * rowBytes + x,
-                   rowBytes, static_cast<std::int32_t>(cellWidth),
-                   static_cast<std::int32_t>(cellHeight));
-        cellGlyphs[cell.value] =
-            glyphRecord(face->glyph, x, y, static_cast<std::int32_t>(cellWidth),
-                        static_cast<std::int32_t>(cellHeight));
+        Font::Glyph& record = rendered[n].record;
+        record.x = static_cast<std::int32_t>(n % Font::atlasColumns * cellWidth);
+        record.y = static_cast<std::int32_t>(n / Font::atlasColumns * cellHeight);
+        for (std::int32_t row = 0; row < record.height; ++row) {
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(record.y + row) * rowBytes + record.x,
+                        pending.data() + rendered[n].offset +
+                            static_cast<std::size_t>(row) * record.width,
+                        static_cast<std::size_t>(record.width));
+        }
     }
     atlas.unlock();
 
     for (int code = 0; code < Font::codeCount; ++code) {
-        font->glyphs[code] = cellGlyphs[cells.find(static_cast<int>(glyphOfCode[code]))->value];
+        font->glyphs[code] =
+            rendered[cells.find(static_cast<int>(glyphOfCode[code]))->value].record;
     }
     return font.release();
 }
