@@ -55,6 +55,16 @@ void setUpTopLevel(WindowRecord& window, ThreadWindows& windows) {
     setXTitle(window);
 }
 
+// The pointer-sized window word at byte `index` of the extra bytes, or null.
+BYTE* extraSlot(WindowRecord& window, int index) {
+    if (index < 0 ||
+        static_cast<std::size_t>(index) + sizeof(LONG_PTR) > window.extraBytes.size()) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return nullptr;
+    }
+    return window.extraBytes.data() + index;
+}
+
 std::vector<HWND> subtree(ThreadWindows& windows, HWND root) {
     std::vector<HWND> order{root};
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -484,13 +494,11 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index) {
         default:
             break;
         }
-        if (index < 0 ||
-            static_cast<std::size_t>(index) + sizeof(LONG_PTR) > window.extraBytes.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
-            return 0;
+        BYTE* slot = extraSlot(window, index);
+        LONG_PTR value = 0;
+        if (slot != nullptr) {
+            std::memcpy(&value, slot, sizeof value);
         }
-        LONG_PTR value;
-        std::memcpy(&value, window.extraBytes.data() + index, sizeof value);
         return value;
     });
 }
@@ -514,13 +522,12 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         default:
             break;
         }
-        if (index < 0 ||
-            static_cast<std::size_t>(index) + sizeof(LONG_PTR) > window.extraBytes.size()) {
-            SetLastError(ERROR_INVALID_INDEX);
+        BYTE* slot = extraSlot(window, index);
+        if (slot == nullptr) {
             return 0;
         }
-        std::memcpy(&previous, window.extraBytes.data() + index, sizeof previous);
-        std::memcpy(window.extraBytes.data() + index, &value, sizeof value);
+        std::memcpy(&previous, slot, sizeof previous);
+        std::memcpy(slot, &value, sizeof value);
         return previous;
     });
 }

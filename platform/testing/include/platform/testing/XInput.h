@@ -1,0 +1,59 @@
+#pragma once
+
+// Input and window-manager actions sent through the X server, as a person's would be, and
+// pixels read back from it; for tests only. Each instance has its own X connection.
+
+#include "platform/windows.h"
+
+#include <array>
+#include <chrono>
+#include <functional>
+
+struct _XDisplay;
+
+namespace korvel::platform::testing {
+
+class XInput {
+public:
+    XInput();
+    ~XInput();
+    XInput(const XInput&) = delete;
+    XInput& operator=(const XInput&) = delete;
+
+    bool available() const { return display != nullptr; }
+
+    // Moves the pointer to a point of `hwnd`'s client area.
+    void moveTo(HWND hwnd, int x, int y);
+    // Buttons 1 left, 2 middle, 3 right.
+    void press(unsigned button);
+    void release(unsigned button);
+    // Positive notches turn the wheel away from the user.
+    void wheel(int notches);
+    // Keys by X key symbol (XK_a, XK_Shift_L ...).
+    void keyDown(unsigned long keySymbol);
+    void keyUp(unsigned long keySymbol);
+
+    // What a window manager sends when the user closes a top-level window.
+    void sendDeleteWindow(HWND hwnd);
+    // Resizes a top-level window from outside, as a window manager would.
+    void resize(HWND hwnd, int width, int height);
+    // Red, green and blue of a pixel of `hwnd`'s client area as the X server shows it.
+    std::array<int, 3> pixel(HWND hwnd, int x, int y);
+
+    // Waits until the X server has handled everything sent so far.
+    void sync();
+
+private:
+    unsigned long windowOf(HWND hwnd) const;
+
+    _XDisplay* display = nullptr;
+};
+
+// Takes and dispatches the calling thread's messages until `done` holds or `timeout` passes;
+// whether `done` held.
+bool pumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Takes and dispatches messages for `duration`.
+void pumpFor(std::chrono::milliseconds duration);
+
+} // namespace korvel::platform::testing
