@@ -2,6 +2,7 @@
 #include "platform/kernel.h"
 
 #include "user/GdiTable.h"
+#include "user/WindowRecord.h"
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>
@@ -9,12 +10,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <map>
 #include <optional>
-#include <tuple>
+#include <string>
+#include <utility>
 #include <vector>
 
 using korvel::platform::DeviceContext;
 using korvel::platform::GdiTable;
+using korvel::platform::WindowRecord;
 
 namespace {
 
@@ -39,38 +43,25 @@ std::optional<Surface> surfaceOf(HDC hdc) {
                    dc->visual,  dc->pixelFormat, table.isPaletteDevice(*dc)};
 }
 
+struct Format {
+    PIXELFORMATDESCRIPTOR descriptor;
+    int configId;
+    VisualID visual;
+    int samples;
+    bool slow;
+};
+
 int attribute(Display* display, GLXFBConfig config, int name) {
     int value = 0;
     glXGetFBConfigAttrib(display, config, name, &value);
     return value;
 }
 
-// The pixel formats of a screen: its frame-buffer configurations that can draw into a
-// window, in the server's order. Format n is element n - 1.
-std::vector<GLXFBConfig> windowConfigs(Display* display, int screen) {
-    int count = 0;
-    GLXFBConfig* all = glXGetFBConfigs(display, screen, &count);
-    std::vector<GLXFBConfig> result;
-    for (int i = 0; i < count; ++i) {
-        GLXFBConfig config = all[i];
-        if ((attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
-            attribute(display, config, GLX_X_RENDERABLE) != 0 &&
-            attribute(display, config, GLX_VISUAL_ID) != 0 &&
-            attribute(display, config, GLX_LEVEL) == 0 &&
-            (attribute(display, config, GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) !=
-                0) {
-            result.push_back(config);
-        }
-    }
-    XFree(all);
-    return result;
-}
-
 BYTE shiftOf(unsigned long mask) {
     return mask == 0 ? 0 : static_cast<BYTE>(std::countr_zero(mask));
 }
 
-PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config, bool paletteDevice) {
+PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config) {
     auto get = [display, config](int name) {
         return static_cast<BYTE>(attribute(display, config, name));
     };
@@ -87,9 +78,6 @@ PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config, bool palett
     bool rgba = (attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
     pfd.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
     if (rgba) {
-        if (paletteDevice) {
-            pfd.dwFlags |= PFD_NEED_PALETTE;
-        }
         pfd.cRedBits = get(GLX_RED_SIZE);
         pfd.cGreenBits = get(GLX_GREEN_SIZE);
         pfd.cBlueBits = get(GLX_BLUE_SIZE);
@@ -122,12 +110,67 @@ PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config, bool palett
     return pfd;
 }
 
+bool drawsToWindows(Display* display, GLXFBConfig config) {
+    return (attribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
+           attribute(display, config, GLX_X_RENDERABLE) != 0 &&
+           attribute(display, config, GLX_VISUAL_ID) != 0 &&
+           attribute(display, config, GLX_LEVEL) == 0 &&
+           (attribute(display, config, GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) !=
+               0;
+}
+
+// The pixel formats of a screen: its frame-buffer configurations that can draw into a
+// window, in the server's order; format n is element n - 1. Reading them takes tens of
+// milliseconds, and every connection to a server sees the same ones, so they are read once
+// per server and screen. Called with the GLX lock held, which also guards the cache.
+const std::vector<Format>& formatsOf(Display* display, int screen) {
+    static auto* cache = new std::map<std::pair<std::string, int>, std::vector<Format>>;
+    auto [entry, added] = cache->try_emplace({DisplayString(display), screen});
+    if (!added) {
+        return entry->second;
+    }
+    int count = 0;
+    GLXFBConfig* all = glXGetFBConfigs(display, screen, &count);
+    for (int i = 0; i < count; ++i) {
+        GLXFBConfig config = all[i];
+        if (drawsToWindows(display, config)) {
+            entry->second.push_back(
+                {describe(display, config), attribute(display, config, GLX_FBCONFIG_ID),
+                 static_cast<VisualID>(attribute(display, config, GLX_VISUAL_ID)),
+                 attribute(display, config, GLX_SAMPLES),
+                 attribute(display, config, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG});
+        }
+    }
+    XFree(all);
+    return entry->second;
+}
+
+// A format as the device context describes it: on a palette display an RGBA format needs a
+// logical palette.
+PIXELFORMATDESCRIPTOR descriptorOf(const Format& format, bool paletteDevice) {
+    PIXELFORMATDESCRIPTOR pfd = format.descriptor;
+    if (paletteDevice && pfd.iPixelType == PFD_TYPE_RGBA) {
+        pfd.dwFlags |= PFD_NEED_PALETTE;
+    }
+    return pfd;
+}
+
+// The configuration of a format on this connection; configurations belong to a connection.
+GLXFBConfig configOf(Display* display, int screen, const Format& format) {
+    const int request[] = {GLX_FBCONFIG_ID, format.configId, None};
+    int count = 0;
+    GLXFBConfig* found = glXChooseFBConfig(display, screen, request, &count);
+    GLXFBConfig config = count > 0 ? found[0] : nullptr;
+    XFree(found);
+    return config;
+}
+
 // How far a format is from a request, compared lexicographically: wrong buffering first,
 // then missing bits, then bits beyond the request, then what costs without being asked for.
 using Distance = std::array<int, 18>;
 
-Distance distance(const PIXELFORMATDESCRIPTOR& want, const PIXELFORMATDESCRIPTOR& have, int samples,
-                  bool otherVisual, bool slow) {
+Distance distance(const PIXELFORMATDESCRIPTOR& want, const Format& format, bool otherVisual) {
+    const PIXELFORMATDESCRIPTOR& have = format.descriptor;
     auto flagMismatch = [&](DWORD flag, DWORD dontCare) {
         return (want.dwFlags & dontCare) == 0 && (want.dwFlags & flag) != (have.dwFlags & flag) ? 1
                                                                                                 : 0;
@@ -149,27 +192,35 @@ Distance distance(const PIXELFORMATDESCRIPTOR& want, const PIXELFORMATDESCRIPTOR
         d[2 + i] = std::max(0, wanted - granted);
         d[8 + i] = std::max(0, granted - wanted);
     }
-    d[14] = samples;
+    d[14] = format.samples;
     d[15] = otherVisual ? 1 : 0;
-    d[16] = slow ? 1 : 0;
+    d[16] = format.slow ? 1 : 0;
     return d;
 }
 
-VisualID visualOf(Display* display, GLXFBConfig config) {
-    return static_cast<VisualID>(attribute(display, config, GLX_VISUAL_ID));
-}
-
 // Gives the window of `hdc` the visual of `config`: X fixes a window's visual when it is
-// created, so the window side makes it anew.
+// created, so the window side makes it anew, on the window's own thread.
 bool giveWindowVisual(HDC hdc, Display* display, GLXFBConfig config) {
-    XVisualInfo* visual = glXGetVisualFromFBConfig(display, config);
+    XVisualInfo* visual = nullptr;
+    {
+        auto glx = korvel::platform::lockGlx(display);
+        visual = glXGetVisualFromFBConfig(display, config);
+    }
     if (visual == nullptr) {
         return false;
     }
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    DeviceContext* dc = table.findDeviceContext(hdc);
-    bool given = dc != nullptr && dc->window != nullptr;
+    DeviceContext* dc = korvel::platform::findDeviceContext(hdc);
+    WindowRecord* window = dc != nullptr ? dc->window : nullptr;
+    bool given = window != nullptr && window->thread == GetCurrentThreadId() &&
+                 recreateWindow(*window, *visual);
+    if (given) {
+        VisualID id = visual->visualid;
+        korvel::platform::withDeviceContext(hdc, 0, [window, id](DeviceContext& record) {
+            record.drawable = window->window;
+            record.visual = id;
+            return 0;
+        });
+    }
     XFree(visual);
     return given;
 }
@@ -186,18 +237,14 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* request) {
         return 0;
     }
     auto glx = korvel::platform::lockGlx(surface->display);
-    std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
+    const std::vector<Format>& formats = formatsOf(surface->display, surface->screen);
     int best = 0;
     Distance bestDistance{};
-    for (size_t i = 0; i < configs.size(); ++i) {
-        Display* display = surface->display;
-        PIXELFORMATDESCRIPTOR have = describe(display, configs[i], surface->paletteDevice);
-        if (have.iPixelType != request->iPixelType) {
+    for (size_t i = 0; i < formats.size(); ++i) {
+        if (formats[i].descriptor.iPixelType != request->iPixelType) {
             continue;
         }
-        Distance d = distance(*request, have, attribute(display, configs[i], GLX_SAMPLES),
-                              visualOf(display, configs[i]) != surface->visual,
-                              attribute(display, configs[i], GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG);
+        Distance d = distance(*request, formats[i], formats[i].visual != surface->visual);
         d[17] = static_cast<int>(i);
         if (best == 0 || d < bestDistance) {
             best = static_cast<int>(i) + 1;
@@ -217,8 +264,8 @@ int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
         return 0;
     }
     auto glx = korvel::platform::lockGlx(surface->display);
-    std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
-    int count = static_cast<int>(configs.size());
+    const std::vector<Format>& formats = formatsOf(surface->display, surface->screen);
+    int count = static_cast<int>(formats.size());
     if (descriptor == nullptr) {
         return count;
     }
@@ -226,8 +273,7 @@ int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes,
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    PIXELFORMATDESCRIPTOR pfd =
-        describe(surface->display, configs[format - 1], surface->paletteDevice);
+    PIXELFORMATDESCRIPTOR pfd = descriptorOf(formats[format - 1], surface->paletteDevice);
     std::copy_n(reinterpret_cast<const BYTE*>(&pfd), std::min<UINT>(bytes, sizeof(pfd)),
                 reinterpret_cast<BYTE*>(descriptor));
     return count;
@@ -256,15 +302,16 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
         return FALSE;
     }
     auto glx = korvel::platform::lockGlx(surface->display);
-    std::vector<GLXFBConfig> configs = windowConfigs(surface->display, surface->screen);
-    if (format < 1 || format > static_cast<int>(configs.size())) {
+    const std::vector<Format>& formats = formatsOf(surface->display, surface->screen);
+    if (format < 1 || format > static_cast<int>(formats.size())) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
-    GLXFBConfig config = configs[format - 1];
-    VisualID visual = visualOf(surface->display, config);
+    VisualID visual = formats[format - 1].visual;
+    GLXFBConfig config = configOf(surface->display, surface->screen, formats[format - 1]);
     glx.unlock();
-    if (visual != surface->visual && !giveWindowVisual(hdc, surface->display, config)) {
+    if (config == nullptr ||
+        (visual != surface->visual && !giveWindowVisual(hdc, surface->display, config))) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
