@@ -1,0 +1,206 @@
+#include "WindowFixture.h"
+
+#include <X11/keysym.h>
+
+namespace korvel::platform::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A top-level window of 200 x 100 with two children side by side, shown and focused, and a
+// connection to the X server that sends input.
+class InputTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        window = topLevel(200, 100);
+        ASSERT_NE(window, nullptr);
+        left = child(window, 0, 0, 100, 100);
+        right = child(window, 100, 0, 100, 100);
+        showAndSettle(window);
+        ASSERT_TRUE(input.available());
+        input.moveTo(window, 1, 1);
+        pumpFor(20ms);
+        messageLog.clear();
+    }
+
+    void TearDown() override {
+        for (unsigned button : {1u, 2u, 3u}) {
+            input.release(button);
+        }
+        for (unsigned long key : {XK_Shift_L, XK_Control_L, XK_a}) {
+            input.keyUp(key);
+        }
+        WindowTest::TearDown();
+    }
+
+    // Waits for the `n`th message `message` of `hwnd` and hands it back.
+    Logged await(HWND hwnd, UINT message, int n = 1) {
+        bool arrived = pumpUntil([&] { return messageLog.count(hwnd, message) >= n; }, 2s);
+        EXPECT_TRUE(arrived) << "message " << message;
+        return arrived ? messageLog.of(hwnd, message)[static_cast<std::size_t>(n - 1)] : Logged{};
+    }
+
+    XInput input;
+    HWND window = nullptr;
+    HWND left = nullptr;
+    HWND right = nullptr;
+};
+
+TEST_F(InputTest, MotionReachesTheChildUnderThePointerInClientCoordinates) {
+    input.moveTo(right, 30, 40);
+    Logged move = await(right, WM_MOUSEMOVE);
+    EXPECT_EQ(move.lParam, MAKELPARAM(30, 40));
+    EXPECT_EQ(move.wParam, 0u);
+    EXPECT_EQ(messageLog.count(left, WM_MOUSEMOVE), 0);
+}
+
+TEST_F(InputTest, ButtonsCarryTheirMouseKeyFlags) {
+    input.moveTo(left, 10, 20);
+    struct Case {
+        unsigned button;
+        UINT down;
+        UINT up;
+        WPARAM flag;
+    };
+    for (Case c : {Case{1, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                   Case{2, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+                   Case{3, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}}) {
+        input.press(c.button);
+        Logged down = await(left, c.down);
+        EXPECT_EQ(down.wParam, c.flag) << c.button;
+        EXPECT_EQ(down.lParam, MAKELPARAM(10, 20));
+        input.release(c.button);
+        Logged up = await(left, c.up);
+        EXPECT_EQ(up.wParam, 0u) << c.button;
+    }
+    input.keyDown(XK_Shift_L);
+    input.keyDown(XK_Control_L);
+    input.press(3);
+    EXPECT_EQ(await(left, WM_RBUTTONDOWN, 2).wParam, MK_RBUTTON | MK_SHIFT | MK_CONTROL);
+}
+
+TEST_F(InputTest, AReleaseOutsideThePressedWindowGoesToTheWindowUnderThePointer) {
+    input.moveTo(left, 10, 10);
+    input.press(1);
+    await(left, WM_LBUTTONDOWN);
+    input.moveTo(right, 30, 40);
+    Logged move = await(right, WM_MOUSEMOVE);
+    EXPECT_EQ(move.wParam, MK_LBUTTON);
+    EXPECT_EQ(move.lParam, MAKELPARAM(30, 40));
+    input.release(1);
+    Logged up = await(right, WM_LBUTTONUP);
+    EXPECT_EQ(up.lParam, MAKELPARAM(30, 40));
+    EXPECT_EQ(messageLog.count(left, WM_LBUTTONUP), 0);
+}
+
+TEST_F(InputTest, TheWheelTurnsInNotchesOfWheelDelta) {
+    input.moveTo(right, 5, 5);
+    await(right, WM_MOUSEMOVE);
+    input.wheel(1);
+    Logged away = await(right, WM_MOUSEWHEEL);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(away.wParam), WHEEL_DELTA);
+    input.wheel(-1);
+    Logged towards = await(right, WM_MOUSEWHEEL, 2);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(towards.wParam), -WHEEL_DELTA);
+    EXPECT_EQ(GET_KEYSTATE_WPARAM(towards.wParam), 0);
+    // Unhandled, the wheel goes on to the parent.
+    EXPECT_EQ(messageLog.count(window, WM_MOUSEWHEEL), 2);
+}
+
+TEST_F(InputTest, MouseLeaveComesOnceAfterTracking) {
+    input.moveTo(left, 10, 10);
+    await(left, WM_MOUSEMOVE);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, left, 0};
+    ASSERT_TRUE(_TrackMouseEvent(&track));
+    input.moveTo(left, 20, 20);
+    await(left, WM_MOUSEMOVE, 2);
+    EXPECT_EQ(messageLog.count(left, WM_MOUSELEAVE), 0);
+    input.moveTo(right, 10, 10);
+    await(left, WM_MOUSELEAVE);
+    input.moveTo(left, 10, 10);
+    input.moveTo(right, 20, 20);
+    await(right, WM_MOUSEMOVE, 2);
+    EXPECT_EQ(messageLog.count(left, WM_MOUSELEAVE), 1);
+}
+
+TEST_F(InputTest, MovingOntoAChildLeavesTheParent) {
+    input.moveTo(window, 150, 50);
+    HWND inner = child(right, 10, 10, 30, 30);
+    ASSERT_NE(inner, nullptr);
+    pumpFor(20ms);
+    input.moveTo(right, 50, 50);
+    await(right, WM_MOUSEMOVE);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, right, 0};
+    ASSERT_TRUE(_TrackMouseEvent(&track));
+    input.moveTo(inner, 5, 5);
+    await(inner, WM_MOUSEMOVE);
+    await(right, WM_MOUSELEAVE);
+}
+
+TEST_F(InputTest, TrackingWhileOutsideLeavesAtOnce) {
+    input.moveTo(right, 10, 10);
+    await(right, WM_MOUSEMOVE);
+    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, left, 0};
+    ASSERT_TRUE(_TrackMouseEvent(&track));
+    await(left, WM_MOUSELEAVE);
+    track.cbSize = 16;
+    EXPECT_FALSE(_TrackMouseEvent(&track));
+}
+
+TEST_F(InputTest, KeysGiveKeyDownWithRepeatKeyUpAndCharacters) {
+    input.keyDown(XK_a);
+    Logged first = await(window, WM_KEYDOWN);
+    EXPECT_EQ(first.wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(first.lParam & (1 << 30), 0);
+    EXPECT_EQ(first.lParam & 0xFFFF, 1);
+    input.keyDown(XK_a);
+    Logged repeat = await(window, WM_KEYDOWN, 2);
+    EXPECT_NE(repeat.lParam & (1 << 30), 0);
+    input.keyUp(XK_a);
+    Logged up = await(window, WM_KEYUP);
+    EXPECT_EQ(up.wParam, static_cast<WPARAM>('A'));
+    EXPECT_NE(up.lParam & (1 << 30), 0);
+    EXPECT_NE(static_cast<DWORD>(up.lParam) & 0x80000000u, 0u);
+    Logged character = await(window, WM_CHAR);
+    EXPECT_EQ(character.wParam, static_cast<WPARAM>('a'));
+    EXPECT_EQ(messageLog.count(window, WM_CHAR), 2);
+}
+
+SHORT shiftDuringKeyDown = 0;
+
+LRESULT CALLBACK keyStateProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN && wParam == 'A') {
+        shiftDuringKeyDown = GetKeyState(VK_SHIFT);
+    }
+    return recordingProcedure(hwnd, message, wParam, lParam);
+}
+
+TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(keyStateProcedure));
+    input.keyDown(XK_Shift_L);
+    input.keyDown(XK_a);
+    input.keyUp(XK_a);
+    input.keyUp(XK_Shift_L);
+    await(window, WM_KEYUP, 2);
+    EXPECT_LT(shiftDuringKeyDown, 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    EXPECT_GE(GetKeyState(VK_LSHIFT), 0);
+    Logged character = await(window, WM_CHAR);
+    EXPECT_EQ(character.wParam, static_cast<WPARAM>('A'));
+    auto shiftDown = messageLog.of(window, WM_KEYDOWN);
+    ASSERT_FALSE(shiftDown.empty());
+    EXPECT_EQ(shiftDown[0].wParam, static_cast<WPARAM>(VK_SHIFT));
+
+    input.keyDown(XK_Control_L);
+    await(window, WM_KEYDOWN, 3);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+    EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_RCONTROL), 0);
+}
+
+} // namespace
+} // namespace korvel::platform::testing
