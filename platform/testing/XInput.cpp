@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <bit>
 #include <thread>
 
@@ -76,9 +77,22 @@ void XInput::sendDeleteWindow(HWND hwnd) {
     sync();
 }
 
+// A window manager keeps a user's resize within the window's size hints.
 void XInput::resize(HWND hwnd, int width, int height) {
-    XResizeWindow(display, windowOf(hwnd), static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
+    unsigned long window = windowOf(hwnd);
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, window, &hints, &supplied) != 0) {
+        if ((hints.flags & PMinSize) != 0) {
+            width = std::max(width, hints.min_width);
+            height = std::max(height, hints.min_height);
+        }
+        if ((hints.flags & PMaxSize) != 0 && hints.max_width > 0 && hints.max_height > 0) {
+            width = std::min(width, hints.max_width);
+            height = std::min(height, hints.max_height);
+        }
+    }
+    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     sync();
 }
 
