@@ -59,10 +59,29 @@ struct CallLog {
     bool answer = true;
 };
 
-// A view that records its input, paint and focus calls and the sizes it is told.
-class RecordingView : public View, public CallLog {
+// The input hooks that windows and views share, recorded.
+template <typename Base>
+class RecordingInput : public Base, public CallLog {
 public:
-    using View::View;
+    using Base::Base;
+
+    bool onKeyDown(int key) override { return record("keyDown", {}, 0, key); }
+    bool onKeyUp(int key) override { return record("keyUp", {}, 0, key); }
+    bool onChar(int code, unsigned modifiers) override {
+        return record("char", {}, modifiers, code);
+    }
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
+        return record("moved", point, state);
+    }
+    bool onMouseButton(const graphics::Point& point, unsigned state) override {
+        return record("button", point, state);
+    }
+};
+
+// A view that records its input, paint and focus calls and the sizes it is told.
+class RecordingView : public RecordingInput<View> {
+public:
+    using RecordingInput::RecordingInput;
 
     bool draw(Context& context, const graphics::Rect& area) override {
         drawnInto = context.hdc;
@@ -77,17 +96,6 @@ public:
     bool onWindowDeactivated() override { return record("deactivated"); }
     bool onFocusGained() override { return record("focusGained"); }
     bool onFocusLost() override { return record("focusLost"); }
-    bool onKeyDown(int key) override { return record("keyDown", {}, 0, key); }
-    bool onKeyUp(int key) override { return record("keyUp", {}, 0, key); }
-    bool onChar(int code, unsigned modifiers) override {
-        return record("char", {}, modifiers, code);
-    }
-    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
-        return record("moved", point, state);
-    }
-    bool onMouseButton(const graphics::Point& point, unsigned state) override {
-        return record("button", point, state);
-    }
     bool onMouseEntered(const graphics::Point& point, unsigned state) override {
         record("entered", point, state);
         return true;
@@ -103,7 +111,7 @@ public:
 };
 
 // A window that records its own input and runs test code on its loop thread.
-class TestWindow : public Window, public CallLog {
+class TestWindow : public RecordingInput<Window> {
 public:
     static constexpr int RunOnLoop = 0x7F000001;
 
@@ -151,17 +159,6 @@ public:
         }
     }
 
-    bool onKeyDown(int key) override { return record("keyDown", {}, 0, key); }
-    bool onKeyUp(int key) override { return record("keyUp", {}, 0, key); }
-    bool onChar(int code, unsigned modifiers) override {
-        return record("char", {}, modifiers, code);
-    }
-    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
-        return record("moved", point, state);
-    }
-    bool onMouseButton(const graphics::Point& point, unsigned state) override {
-        return record("button", point, state);
-    }
     bool onMouseWheel(float distance, unsigned state) override {
         record("wheel", {}, state, 0, distance);
         return Window::onMouseWheel(distance, state);
@@ -176,6 +173,53 @@ public:
 private:
     std::function<void()> pending;
     system::Signal ran;
+};
+
+// A test with a recording window and views on the X display.
+class WindowFixture : public korvel::testing::DisplayTest {
+protected:
+    // A view owned by `window` from now on.
+    RecordingView* place(const graphics::Rect& frame, std::uint32_t layout = 0) {
+        auto* placed = new RecordingView(frame);
+        placed->setLayout(layout);
+        window.addView(placed);
+        placed->release();
+        return placed;
+    }
+
+    // Opens `window` of `size` with `view` at `frame` and waits until the loop is quiet.
+    void open(const graphics::Size& size, const graphics::Rect& frame) {
+        window.setSize(size);
+        view = place(frame);
+        ASSERT_TRUE(window.show());
+        // The first exposure paints once; what follows starts from a quiet loop.
+        ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));
+        window.settle();
+        window.onLoop([&] {
+            hwnd = window.getHwnd();
+            viewHwnd = view->getHwnd();
+            view->calls.clear();
+            view->sizes.clear();
+            window.calls.clear();
+        });
+    }
+
+    LRESULT sendOnLoop(HWND target, UINT message, WPARAM wParam, LPARAM lParam = 0) {
+        LRESULT result = 0;
+        window.onLoop([&] { result = SendMessageA(target, message, wParam, lParam); });
+        return result;
+    }
+
+    graphics::Rect frameOnLoop() {
+        graphics::Rect frame;
+        window.onLoop([&] { frame = window.getFrame(); });
+        return frame;
+    }
+
+    TestWindow window;
+    RecordingView* view = nullptr;
+    HWND hwnd = nullptr;
+    HWND viewHwnd = nullptr;
 };
 
 // Sends `what` to `window` with a "view" parameter naming `view`.

@@ -8,42 +8,17 @@
 namespace korvel::gui {
 namespace {
 
-using korvel::testing::DisplayTest;
 using testing::Call;
 using testing::RecordingView;
-using testing::TestWindow;
 
-class InputTest : public DisplayTest {
+class InputTest : public testing::WindowFixture {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
+        WindowFixture::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            open({300.0f, 200.0f}, {20.0f, 30.0f, 120.0f, 100.0f});
         }
-        window.setSize({300.0f, 200.0f});
-        view = new RecordingView({20.0f, 30.0f, 120.0f, 100.0f});
-        window.addView(view);
-        view->release();
-        ASSERT_TRUE(window.show());
-        window.settle();
-        window.onLoop([&] {
-            hwnd = window.getHwnd();
-            viewHwnd = view->getHwnd();
-            view->calls.clear();
-            window.calls.clear();
-        });
     }
-
-    LRESULT sendOnLoop(HWND target, UINT message, WPARAM wParam, LPARAM lParam) {
-        LRESULT result = 0;
-        window.onLoop([&] { result = SendMessageA(target, message, wParam, lParam); });
-        return result;
-    }
-
-    TestWindow window;
-    RecordingView* view = nullptr;
-    HWND hwnd = nullptr;
-    HWND viewHwnd = nullptr;
 };
 
 // A view procedure answers 0 for a hook that accepted and -1 for one that declined.

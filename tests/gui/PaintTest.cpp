@@ -7,27 +7,16 @@
 namespace korvel::gui {
 namespace {
 
-using korvel::testing::DisplayTest;
 using testing::RecordingView;
 using testing::sendWithView;
-using testing::TestWindow;
 
-class PaintTest : public DisplayTest {
+class PaintTest : public testing::WindowFixture {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
+        WindowFixture::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            open({300.0f, 200.0f}, {20.0f, 10.0f, 120.0f, 80.0f});
         }
-        window.setSize({300.0f, 200.0f});
-        view = new RecordingView({20.0f, 10.0f, 120.0f, 80.0f});
-        window.addView(view);
-        view->release();
-        ASSERT_TRUE(window.show());
-        // The first exposure paints once; what follows starts from a quiet loop.
-        ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));
-        window.settle();
-        window.onLoop([&] { view->calls.clear(); });
     }
 
     int drawsOnLoop() {
@@ -35,9 +24,6 @@ protected:
         window.onLoop([&] { draws = static_cast<int>(view->callsOf("draw").size()); });
         return draws;
     }
-
-    TestWindow window;
-    RecordingView* view = nullptr;
 };
 
 TEST_F(PaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
@@ -68,7 +54,6 @@ TEST_F(PaintTest, PaintViewDrawsTheNamedViewIntoTheWindowContext) {
 }
 
 TEST_F(PaintTest, LayoutViewTellsTheNamedViewItsSize) {
-    window.onLoop([&] { view->sizes.clear(); });
     sendWithView(window, application::Message::LayoutView, view);
     ASSERT_TRUE(window.waitFor([&] { return !view->sizes.empty(); }));
     window.onLoop([&] {
@@ -81,7 +66,6 @@ TEST_F(PaintTest, LayoutViewTellsTheNamedViewItsSize) {
 TEST_F(PaintTest, MessagesWithoutAViewOfThisWindowChangeNothing) {
     RecordingView stranger({0.0f, 0.0f, 10.0f, 10.0f});
     object::Object notAView;
-    window.onLoop([&] { view->sizes.clear(); });
     for (int what : {application::Message::PaintView, application::Message::LayoutView}) {
         sendWithView(window, what, &stranger);
         sendWithView(window, what, &notAView);

@@ -9,43 +9,24 @@
 namespace korvel::gui {
 namespace {
 
-using korvel::testing::DisplayTest;
 using testing::RecordingView;
-using testing::TestWindow;
 
-class PaletteTest : public DisplayTest {
+class PaletteTest : public testing::WindowFixture {
 protected:
-    void open(bool paletteDisplay) {
+    void openOn(bool paletteDisplay) {
         if (paletteDisplay) {
             device.emplace();
         }
-        view = new RecordingView({0.0f, 0.0f, 50.0f, 50.0f});
-        window.addView(view);
-        view->release();
-        ASSERT_TRUE(window.show());
-    }
-
-    LRESULT sendOnLoop(HWND hwnd, UINT message, WPARAM wParam) {
-        LRESULT result = 0;
-        window.onLoop([&] { result = SendMessageA(hwnd, message, wParam, 0); });
-        return result;
+        open({200.0f, 200.0f}, {0.0f, 0.0f, 50.0f, 50.0f});
     }
 
     std::optional<platform::testing::FakePaletteDevice> device;
-    TestWindow window;
-    RecordingView* view = nullptr;
 };
 
 TEST_F(PaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
-    open(true);
-    HWND hwnd = nullptr;
-    HWND viewHwnd = nullptr;
+    openOn(true);
     HPALETTE palette = nullptr;
-    window.onLoop([&] {
-        hwnd = window.getHwnd();
-        viewHwnd = view->getHwnd();
-        palette = window.getPalette();
-    });
+    window.onLoop([&] { palette = window.getPalette(); });
     ASSERT_NE(palette, nullptr);
     PALETTEENTRY entries[256] = {};
     ASSERT_EQ(GetPaletteEntries(palette, 0, 256, entries), 256u);
@@ -69,12 +50,8 @@ TEST_F(PaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
 }
 
 TEST_F(PaletteTest, ATrueColorDisplayHasNoPalette) {
-    open(false);
-    HWND hwnd = nullptr;
-    window.onLoop([&] {
-        hwnd = window.getHwnd();
-        EXPECT_EQ(window.getPalette(), nullptr);
-    });
+    openOn(false);
+    window.onLoop([&] { EXPECT_EQ(window.getPalette(), nullptr); });
     EXPECT_EQ(sendOnLoop(hwnd, WM_QUERYNEWPALETTE, 0), 0);
     EXPECT_EQ(sendOnLoop(hwnd, WM_PALETTECHANGED, 0), 0);
 }

@@ -2,37 +2,19 @@
 
 #include "../system/TestThreads.h"
 
+#include "platform/testing/XInput.h"
+
 #include <gtest/gtest.h>
 
 namespace korvel::gui {
 namespace {
 
-using korvel::testing::DisplayTest;
 using testing::RecordingView;
-using testing::TestWindow;
 
 constexpr std::uint32_t FollowAll =
     View::AnchorLeft | View::AnchorRight | View::AnchorTop | View::AnchorBottom;
 
-class WindowTest : public DisplayTest {
-protected:
-    // A view owned by `window` from now on.
-    RecordingView* place(const graphics::Rect& frame, std::uint32_t layout = 0) {
-        auto* view = new RecordingView(frame);
-        view->setLayout(layout);
-        window.addView(view);
-        view->release();
-        return view;
-    }
-
-    graphics::Rect frameOnLoop() {
-        graphics::Rect frame;
-        window.onLoop([&] { frame = window.getFrame(); });
-        return frame;
-    }
-
-    TestWindow window;
-};
+using WindowTest = testing::WindowFixture;
 
 TEST_F(WindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
     window.setTitle("Lifecycle");
@@ -118,6 +100,78 @@ TEST_F(WindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
     EXPECT_FALSE(window.close());
 }
 
+TEST_F(WindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
+    platform::testing::XInput input;
+    ASSERT_TRUE(input.available());
+    RecordingView* view = place({0.0f, 0.0f, 50.0f, 50.0f});
+    ASSERT_TRUE(window.show());
+    HWND hwnd = nullptr;
+    HWND viewHwnd = nullptr;
+    window.onLoop([&] {
+        hwnd = window.getHwnd();
+        viewHwnd = view->getHwnd();
+    });
+    system::Thread* loopThread = window.getThread();
+    bool resumed = false;
+    auto* joiner = new korvel::testing::FunctionThread([&] { resumed = loopThread->join(); });
+    joiner->start(true);
+
+    input.sendDeleteWindow(hwnd);
+    EXPECT_TRUE(joiner->awaitEnd());
+    joiner->release();
+    EXPECT_TRUE(resumed);
+    EXPECT_FALSE(loopThread->isStarted());
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(IsWindow(viewHwnd));
+    EXPECT_EQ(view->getHwnd(), nullptr);
+    EXPECT_FALSE(window.show());
+}
+
+// A user's resize, made from outside as a window manager makes it, lays the views out by
+// their anchors.
+TEST_F(WindowTest, AUserResizeLaysOutByAnchors) {
+    platform::testing::XInput input;
+    ASSERT_TRUE(input.available());
+    struct Case {
+        std::uint32_t layout;
+        graphics::Rect expected;
+    };
+    // Each view starts at (10, 20, 100, 50); the window grows by 10 x 20.
+    const Case cases[] = {
+        {0x01, {10, 20, 100, 50}}, {0x02, {20, 20, 100, 50}}, {0x03, {10, 20, 110, 50}},
+        {0x22, {20, 40, 100, 50}}, {0x33, {10, 20, 110, 70}}, {0x00, {10, 20, 100, 50}},
+    };
+    window.setSize({300.0f, 200.0f});
+    std::vector<RecordingView*> views;
+    for (const Case& c : cases) {
+        views.push_back(place({10.0f, 20.0f, 100.0f, 50.0f}, c.layout));
+    }
+    ASSERT_TRUE(window.show());
+    HWND hwnd = nullptr;
+    window.onLoop([&] { hwnd = window.getHwnd(); });
+
+    input.resize(hwnd, 310, 220);
+    ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width == 310.0f; }));
+    window.onLoop([&] {
+        EXPECT_EQ(window.getFrame().height, 220.0f);
+        EXPECT_EQ(window.getPreviousFrame().width, 310.0f);
+        EXPECT_EQ(window.getPreviousFrame().height, 220.0f);
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << cases[i].layout);
+            const graphics::Rect& frame = views[i]->getFrame();
+            EXPECT_EQ(frame.x, cases[i].expected.x);
+            EXPECT_EQ(frame.y, cases[i].expected.y);
+            EXPECT_EQ(frame.width, cases[i].expected.width);
+            EXPECT_EQ(frame.height, cases[i].expected.height);
+            RECT native{};
+            GetClientRect(views[i]->getHwnd(), &native);
+            EXPECT_EQ(native.right, static_cast<LONG>(cases[i].expected.width));
+            EXPECT_EQ(native.bottom, static_cast<LONG>(cases[i].expected.height));
+        }
+    });
+}
+
 TEST_F(WindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
     window.setSize({300.0f, 200.0f});
     RecordingView* follower = place({0.0f, 0.0f, 300.0f, 200.0f}, FollowAll);
@@ -150,6 +204,18 @@ TEST_F(WindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
     window.setSize({100.0f, 120.0f});
     graphics::Rect frame = frameOnLoop();
     EXPECT_EQ(frame.width, 256.0f);
+    EXPECT_EQ(frame.height, 256.0f);
+
+    platform::testing::XInput input;
+    ASSERT_TRUE(input.available());
+    HWND hwnd = nullptr;
+    window.onLoop([&] { hwnd = window.getHwnd(); });
+    input.resize(hwnd, 300, 300);
+    ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width == 300.0f; }));
+    input.resize(hwnd, 120, 100);
+    window.settle();
+    frame = frameOnLoop();
+    EXPECT_EQ(frame.width, 256.0f) << "a user's resize stops at the minimum too";
     EXPECT_EQ(frame.height, 256.0f);
 }
 
