@@ -54,7 +54,7 @@ using Released = std::unique_ptr<T, Releaser>;
 
 // The reading side of a face's stream. FreeType reads a face in many small pieces from all
 // over the file, so a file of common font size is read whole on the first read and served
-// from memory; a larger one is read in windows of the small size.
+// from memory; a larger one is read in windows of 16 KB.
 class FileWindow {
 public:
     static constexpr unsigned long wholeFileLimit = 4ul << 20;
@@ -196,9 +196,10 @@ void convertRow(const FT_Bitmap& bitmap, const std::uint8_t* source, std::uint8_
         if (bitmap.num_grays == 0) {
             break;
         }
+        // Truncated: with 256 levels a full 255 gives 254.
         for (int j = 0; j < width; ++j) {
-            double value = source[j] * 255.0 / bitmap.num_grays;
-            target[j] = static_cast<std::uint8_t>(std::min(value, 255.0));
+            target[j] =
+                static_cast<std::uint8_t>(std::min(source[j] * 255u / bitmap.num_grays, 255u));
         }
         break;
     case FT_PIXEL_MODE_GRAY2:
