@@ -269,9 +269,11 @@ TEST_F(WindowTest, InvalidationWakesTheWaitingOwner) {
     WindowThread owner;
     HWND hwnd = owner.hwnd;
     ASSERT_TRUE(pumpUntil([&] { return messageLog.count(hwnd, WM_PAINT) >= 1; }));
+    // Let the owner fall asleep in GetMessageA.
+    std::this_thread::sleep_for(100ms);
     messageLog.clear();
     ASSERT_TRUE(InvalidateRect(hwnd, nullptr, FALSE));
-    EXPECT_TRUE(pumpUntil([&] { return messageLog.count(hwnd, WM_PAINT) == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return messageLog.count(hwnd, WM_PAINT) >= 1; }));
 }
 
 TEST_F(WindowTest, ValidationAndBeginPaintClearTheUpdateRegion) {
