@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one libFuzzer target for a number of seconds, seeded from the PngSuite.
+# Runs one libFuzzer target for a number of seconds, seeded from the PngSuite, with the
+# dictionary fuzz/<target>.dict when there is one.
 #   scripts/fuzz.sh [target] [seconds]      e.g. scripts/fuzz.sh translator_png 30
 # KORVEL_SHARED_DIR names the shared data folder (default: ../shared beside the project).
 set -euo pipefail
@@ -30,5 +31,10 @@ else
     echo "fuzz.sh: no seeds at $shared/pngsuite; starting from an empty corpus" >&2
 fi
 
+# A single allocation above 512 MB counts as a finding: no input should cost that much.
+options=(-max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 -malloc_limit_mb=512)
+if [ -f "$root/fuzz/$target.dict" ]; then
+    options+=(-dict="$root/fuzz/$target.dict")
+fi
 # The target's own stderr (libpng's messages) is closed; crashes are still reported.
-"$build/fuzz/fuzz_$target" -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 "$corpus"
+"$build/fuzz/fuzz_$target" "${options[@]}" "$corpus"

@@ -128,7 +128,7 @@ struct HeaderCase {
 
 class OversizedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
-// Sizes past what 32-bit image fields hold, or past 1 GiB of pixels, are refused before any
+// Sizes past what 32-bit image fields hold, or past 256 MiB of pixels, are refused before any
 // buffer is made.
 TEST_P(OversizedHeader, IsRefused) {
     const HeaderCase& c = GetParam();
@@ -144,10 +144,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, OversizedHeader,
                          ::testing::Values(HeaderCase{60000, 60000, 8, 6, true},
                                            HeaderCase{1000000, 1000000, 16, 2, true},
                                            HeaderCase{1000000, 600, 8, 6, true},
-                                           HeaderCase{20000, 20000, 8, 2, true},
+                                           HeaderCase{8193, 8192, 8, 6, true},
                                            HeaderCase{0x7FFFFFFF, 1, 8, 0, false},
                                            HeaderCase{1, 0x7FFFFFFF, 8, 0, false},
                                            HeaderCase{0, 1, 8, 0, false}));
+
+// A chunk past libpng's 8 MB chunk limit is refused, not read into memory of the size the
+// file claims.
+TEST(TranslatorPNG, RefusesOversizedChunks) {
+    Bytes text(9000000, 'k');
+    text[1] = 0;
+    Bytes file = withChunkBeforeImageData(rgbFile(2), makeChunk("tEXt", text));
+    EXPECT_THROW(decode(file), io::TranslatorFormatException);
+
+    Bytes claimed = withChunkBeforeImageData(rgbFile(2), makeChunk("sPLT", {0}));
+    claimed[8 + 25 + 0] = 0x66;
+    EXPECT_THROW(decode(claimed), io::TranslatorFormatException);
+}
 
 TEST(TranslatorPNG, ReadsAgainWithTheSameTranslator) {
     TranslatorPNG translator;

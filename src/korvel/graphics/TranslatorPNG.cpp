@@ -17,8 +17,10 @@ namespace korvel::graphics {
 namespace {
 
 constexpr std::int32_t signatureSize = 8;
-// Larger images are refused rather than attempted: 16384 x 16384 RGBA is the most.
-constexpr std::uint64_t maximumImageBytes = std::uint64_t{1} << 30;
+// Larger images are refused rather than attempted: 8192 x 8192 RGBA is the most. A few
+// bytes of an interlaced file make libpng touch every row, so this also bounds what a
+// hostile file costs.
+constexpr std::uint64_t maximumImageBytes = std::uint64_t{1} << 28;
 
 enum class Outcome { Decoded, FormatError, OutOfMemory };
 
@@ -132,6 +134,9 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return Outcome::FormatError;
     }
+    // A chunk longer than libpng's chunk limit is otherwise only a warning, after which
+    // libpng allocates whatever length the file claims.
+    png_set_benign_errors(png, 0);
     png_set_read_fn(png, decoding, readData);
     png_set_sig_bytes(png, signatureSize);
     png_read_info(png, info);
