@@ -95,7 +95,7 @@ TEST_F(GdiTest, TrueColorScreenReportsNoPalette) {
     EXPECT_EQ(GetDeviceCaps(hdc, RASTERCAPS) & RC_PALETTE, 0);
     EXPECT_EQ(GetDeviceCaps(hdc, SIZEPALETTE), 0);
     EXPECT_EQ(GetDeviceCaps(hdc, TECHNOLOGY), DT_RASDISPLAY);
-    EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), DisplayWidth(surface->display, 0));
+    EXPECT_EQ(GetDeviceCaps(hdc, HORZRES), DisplayWidth(surface->server(), 0));
     EXPECT_GE(GetDeviceCaps(hdc, BITSPIXEL), 24);
 
     PALETTEENTRY entries[4]{};

@@ -2,6 +2,7 @@
 #include "platform/testing/PaletteDevice.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
 
 #include <atomic>
 #include <memory>
@@ -127,6 +128,53 @@ TEST_F(PixelFormatTest, ChoosesTheClosestFormat) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
+// The index of the first double-buffered format whose visual has `depth`, or 0. The formats
+// are the configurations that draw into windows, in the server's order.
+int formatWithDepth(Display* display, int depth) {
+    int count = 0;
+    GLXFBConfig* configs = glXGetFBConfigs(display, DefaultScreen(display), &count);
+    int format = 0;
+    int found = 0;
+    for (int i = 0; i < count && found == 0; ++i) {
+        auto get = [&](int name) {
+            int value = 0;
+            glXGetFBConfigAttrib(display, configs[i], name, &value);
+            return value;
+        };
+        if ((get(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) == 0 || get(GLX_X_RENDERABLE) == 0 ||
+            get(GLX_VISUAL_ID) == 0 || get(GLX_LEVEL) != 0 ||
+            (get(GLX_RENDER_TYPE) & (GLX_RGBA_BIT | GLX_COLOR_INDEX_BIT)) == 0) {
+            continue;
+        }
+        ++format;
+        XVisualInfo* visual = glXGetVisualFromFBConfig(display, configs[i]);
+        if (visual != nullptr && visual->depth == depth && get(GLX_DOUBLEBUFFER) != 0) {
+            found = format;
+        }
+        XFree(visual);
+    }
+    XFree(configs);
+    return found;
+}
+
+TEST_F(PixelFormatTest, AFormatWithAnotherVisualGetsAWindowOfItsOwn) {
+    int format = formatWithDepth(surface->server(), 32);
+    if (format == 0) {
+        GTEST_SKIP() << "the X server has no GL configuration with a depth-32 visual";
+    }
+    PIXELFORMATDESCRIPTOR pfd{};
+    ASSERT_TRUE(SetPixelFormat(hdc, format, &pfd));
+    EXPECT_EQ(GetPixelFormat(hdc), format);
+    HGLRC context = wglCreateContext(hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(hdc, context));
+    clearTo(0.0f, 1.0f, 0.0f);
+    ASSERT_TRUE(SwapBuffers(hdc));
+    glFinish();
+    EXPECT_EQ(surface->pixel(4, 4, {0, 255, 0}), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_TRUE(wglDeleteContext(context));
+}
+
 TEST_F(PixelFormatTest, PaletteDisplaysNeedAPaletteForRgbaFormats) {
     FakePaletteDevice fake;
     PIXELFORMATDESCRIPTOR pfd = request(24, 0, 0, 0);
@@ -147,7 +195,7 @@ TEST_F(PixelFormatTest, ClearedColourReachesTheScreen) {
     clearTo(1.0f, 0.5f, 0.25f);
     ASSERT_TRUE(SwapBuffers(hdc));
     glFinish();
-    auto [red, green, blue] = surface->pixel(5, 5);
+    auto [red, green, blue] = surface->pixel(5, 5, {255, 128, 64});
     EXPECT_EQ(red, 255);
     EXPECT_NEAR(green, 128, 1);
     EXPECT_NEAR(blue, 64, 1);
@@ -229,10 +277,12 @@ TEST_F(PixelFormatTest, WindowsOnTwoThreadsPaintIndependently) {
     struct Painter {
         int left;
         float red, green, blue;
+        std::array<int, 3> expected;
         std::array<int, 3> shown{};
         bool ok = false;
     };
-    Painter painters[2] = {{0, 1.0f, 0.0f, 0.0f}, {200, 0.0f, 0.0f, 1.0f}};
+    Painter painters[2] = {{0, 1.0f, 0.0f, 0.0f, {255, 0, 0}},
+                           {200, 0.0f, 0.0f, 1.0f, {0, 0, 255}}};
     std::atomic<int> ready = 0;
     auto paint = [&](Painter& painter) {
         GdiSurface own(painter.left);
@@ -250,7 +300,7 @@ TEST_F(PixelFormatTest, WindowsOnTwoThreadsPaintIndependently) {
             SwapBuffers(own.hdc);
         }
         glFinish();
-        painter.shown = own.pixel(3, 3);
+        painter.shown = own.pixel(3, 3, painter.expected);
         painter.ok = wglGetCurrentContext() == context && wglGetCurrentDC() == own.hdc;
         wglDeleteContext(context);
     };
@@ -260,8 +310,8 @@ TEST_F(PixelFormatTest, WindowsOnTwoThreadsPaintIndependently) {
     second.join();
     EXPECT_TRUE(painters[0].ok);
     EXPECT_TRUE(painters[1].ok);
-    EXPECT_EQ(painters[0].shown, (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(painters[1].shown, (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(painters[0].shown, painters[0].expected);
+    EXPECT_EQ(painters[1].shown, painters[1].expected);
 }
 
 } // namespace
