@@ -1,4 +1,5 @@
 #include "korvel/graphics/FilterResize.h"
+#include "korvel/container/Chain.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +172,15 @@ TEST(FilterResize, RefusesWhatItCannotSample) {
     EXPECT_FALSE(unallocatable.isLocked());
 }
 
-TEST(FilterResize, ReportsItsClassNames) {
-    FilterResize resize(2, 2);
-    EXPECT_EQ(resize.getClassName(), types::String("Object:Filter:FilterImage:FilterResize"));
+TEST(FilterResize, LeavesItsChainWhenDestroyed) {
+    container::Chain<io::Filter<Image>> filters;
+    {
+        FilterResize resize(2, 2);
+        filters.append(&resize);
+        EXPECT_EQ(filters.count(), 1);
+        EXPECT_EQ(resize.getClassName(), types::String("Object:Filter:FilterImage:FilterResize"));
+    }
+    EXPECT_EQ(filters.count(), 0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "korvel/graphics/TranslatorPNG.h"
+#include "korvel/container/Chain.h"
 #include "korvel/io/TranslatorException.h"
 
 #include "Decoding.h"
@@ -210,6 +211,16 @@ TEST(TranslatorPNG, WritesNothingAndHandsOutEmptyProperties) {
     first->release();
     second->release();
     EXPECT_EQ(translator.getClassName(), types::String("Object:Translator:TranslatorPNG"));
+}
+
+TEST(TranslatorPNG, LeavesItsChainWhenDestroyed) {
+    container::Chain<io::Translator<Image>> translators;
+    {
+        TranslatorPNG translator;
+        translators.append(&translator);
+        EXPECT_EQ(translators.count(), 1);
+    }
+    EXPECT_EQ(translators.count(), 0);
 }
 
 } // namespace
