@@ -8,9 +8,10 @@ Signal::~Signal() {
     CloseHandle(event);
 }
 
-// The flag goes first, so a thread woken by the event reads isSet() as true.
+// The flag goes first, so a thread woken by the event reads isSet() as true; a waiter that
+// finds it set sees everything the setter did before.
 void Signal::set() {
-    signalled.store(true, std::memory_order_relaxed);
+    signalled.store(true, std::memory_order_release);
     SetEvent(event);
 }
 

@@ -19,7 +19,7 @@ public:
     void set();
     void reset();
     void wait();
-    bool isSet() const { return signalled.load(std::memory_order_relaxed); }
+    bool isSet() const { return signalled.load(std::memory_order_acquire); }
 
     types::String getClassName() const override;
 
