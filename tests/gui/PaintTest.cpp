@@ -34,7 +34,7 @@ TEST_F(PaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
     window.settle();
     EXPECT_EQ(drawsOnLoop(), 1);
     window.onLoop([&] {
-        const testing::Call& call = view->callsOf("draw").front();
+        testing::Call call = view->callsOf("draw").front();
         EXPECT_EQ(call.thread, window.getThread()->getId());
         EXPECT_EQ(view->drawnInto, view->getHdc()) << "a view paints into its own context";
         EXPECT_EQ(view->lastArea.x, 0.0f);
