@@ -208,6 +208,38 @@ TEST_F(PixelFormatTest, ClearedColourReachesTheScreen) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(PixelFormatTest, ContextsDrawInImmediateMode) {
+    HGLRC context = createContext(hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(hdc, context));
+    clearTo(0.0f, 0.0f, 0.0f);
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_TRUE(SwapBuffers(hdc));
+    glFinish();
+    EXPECT_EQ(surface->pixel(8, 8, {0, 0, 255}), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_TRUE(wglDeleteContext(context));
+}
+
+TEST_F(PixelFormatTest, DestroyingTheWindowEndsItsDeviceContext) {
+    HGLRC context = createContext(hdc);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(wglMakeCurrent(hdc, context));
+    ASSERT_TRUE(DestroyWindow(surface->top));
+    surface->top = nullptr;
+    EXPECT_EQ(wglGetCurrentContext(), nullptr) << "the context was released with its window";
+    EXPECT_EQ(wglGetCurrentDC(), nullptr);
+    EXPECT_EQ(GetDeviceCaps(hdc, RASTERCAPS), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_TRUE(wglDeleteContext(context));
+}
+
 TEST_F(PixelFormatTest, ContextsNeedAPixelFormat) {
     EXPECT_EQ(wglCreateContext(hdc), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PIXEL_FORMAT);
