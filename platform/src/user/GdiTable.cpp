@@ -58,11 +58,10 @@ bool GdiTable::isPaletteDevice(const DeviceContext& dc) {
     if (info == nullptr) {
         return false;
     }
-    // Only visuals with writable colour maps need a logical palette.
-    bool dynamic =
-        info->c_class == PseudoColor || info->c_class == GrayScale || info->c_class == DirectColor;
+    // Indexed visuals with a writable colour map are what a palette display is.
+    bool indexed = info->c_class == PseudoColor || info->c_class == GrayScale;
     XFree(info);
-    return dynamic;
+    return indexed;
 }
 
 std::unique_lock<std::mutex> lockGlx(Display* display) {
