@@ -2,7 +2,8 @@
 
 // The record behind an HDC. The window side creates one for each CS_OWNDC window when the
 // window is created, hands its handle out from GetDC and BeginPaint, and destroys it with the
-// window. Everything else in it belongs to the GDI and WGL calls.
+// window (other windows get one from GetDC until ReleaseDC). Everything past the X drawing
+// surface belongs to the GDI and WGL calls.
 
 #include "platform/gdi.h"
 
