@@ -12,10 +12,13 @@ namespace {
 bool retrieve(MSG& message, const MessageFilter& filter, bool remove, bool wait) {
     ThreadQueue& queue = ThreadQueue::current();
     for (;;) {
-        queue.clearWake();
-        queue.runSent();
-        if (queue.takePosted(message, filter, remove)) {
+        ThreadQueue::Next next = queue.next(message, filter, remove);
+        if (next == ThreadQueue::Next::Posted) {
             return true;
+        }
+        if (next == ThreadQueue::Next::Sent) {
+            queue.runSent();
+            continue;
         }
         ThreadWindows* windows = queue.windowsIfAny();
         if (windows != nullptr) {
@@ -70,8 +73,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WINAPI PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    std::shared_ptr<ThreadQueue> queue = ThreadQueue::find(threadId);
-    if (!queue || !queue->post(MSG{nullptr, message, wParam, lParam, messageTime(), {}})) {
+    if (!ThreadQueue::postTo(threadId, MSG{nullptr, message, wParam, lParam, messageTime(), {}})) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
@@ -90,8 +92,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     if (thread == 0) {
         return FALSE;
     }
-    std::shared_ptr<ThreadQueue> queue = ThreadQueue::find(thread);
-    if (!queue || !queue->post(MSG{hwnd, message, wParam, lParam, messageTime(), {}})) {
+    if (!ThreadQueue::postTo(thread, MSG{hwnd, message, wParam, lParam, messageTime(), {}})) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }

@@ -6,21 +6,21 @@
 
 namespace korvel::platform {
 
-// A first-in first-out queue over one growable block: once it has grown to the largest
-// number of items it ever held, pushing and popping allocate nothing.
+// A first-in first-out queue over one growable block whose size is a power of two: once it
+// has grown to the largest number of items it ever held, pushing and popping allocate nothing.
 template <typename T>
 class Ring {
 public:
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
 
-    T& operator[](std::size_t index) { return items[(head + index) % items.size()]; }
+    T& operator[](std::size_t index) { return items[(head + index) & (items.size() - 1)]; }
 
     void push(const T& item) {
         if (count == items.size()) {
             grow();
         }
-        items[(head + count) % items.size()] = item;
+        items[(head + count) & (items.size() - 1)] = item;
         ++count;
     }
 
@@ -28,7 +28,7 @@ public:
     T take(std::size_t index) {
         T item = (*this)[index];
         if (index == 0) {
-            head = (head + 1) % items.size();
+            head = (head + 1) & (items.size() - 1);
         } else {
             for (std::size_t i = index; i + 1 < count; ++i) {
                 (*this)[i] = (*this)[i + 1];
@@ -36,6 +36,12 @@ public:
         }
         --count;
         return item;
+    }
+
+    void swap(Ring& other) noexcept {
+        items.swap(other.items);
+        std::swap(head, other.head);
+        std::swap(count, other.count);
     }
 
     void clear() {

@@ -66,6 +66,17 @@ std::shared_ptr<ThreadQueue> ThreadQueue::find(DWORD thread) {
     return found == all.queues.end() ? nullptr : found->second;
 }
 
+bool ThreadQueue::postTo(DWORD thread, const MSG& message) {
+    // Posters mostly keep posting to one thread; an ended queue sends them back to the
+    // registry, where a new thread with the same id may have its own.
+    thread_local std::shared_ptr<ThreadQueue> last;
+    if (last && last->thread == thread && last->post(message)) {
+        return true;
+    }
+    last = find(thread);
+    return last && last->post(message);
+}
+
 ThreadQueue& ThreadQueue::current() {
     if (!holder.queue) {
         int descriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -99,6 +110,7 @@ bool ThreadQueue::post(const MSG& message) {
             return false;
         }
         posted.push(message);
+        ++postCount;
         wasSleeping = sleeping;
         sleeping = false;
     }
@@ -122,6 +134,7 @@ bool ThreadQueue::send(SentMessage& message) {
             sentFirst = &message;
         }
         sentLast = &message;
+        sentWaiting.store(true, std::memory_order_release);
         wasSleeping = sleeping;
         sleeping = false;
     }
@@ -150,15 +163,45 @@ void ThreadQueue::signal() {
     [[maybe_unused]] ssize_t written = write(wakeDescriptor, &one, sizeof one);
 }
 
-bool ThreadQueue::takePosted(MSG& message, const MessageFilter& filter, bool remove) {
-    std::lock_guard guard(lock);
-    for (std::size_t i = 0; i < posted.size(); ++i) {
-        if (filter.matches(posted[i].hwnd, posted[i].message)) {
-            message = remove ? posted.take(i) : posted[i];
+bool ThreadQueue::takeFrom(Ring<MSG>& ring, MSG& message, const MessageFilter& filter,
+                           bool remove) {
+    if (filter.hwnd == nullptr && filter.first == 0 && filter.last == 0 && !ring.empty()) {
+        message = remove ? ring.take(0) : ring[0];
+        return true;
+    }
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (filter.matches(ring[i].hwnd, ring[i].message)) {
+            message = remove ? ring.take(i) : ring[i];
             return true;
         }
     }
     return false;
+}
+
+ThreadQueue::Next ThreadQueue::next(MSG& message, const MessageFilter& filter, bool remove) {
+    if (sentWaiting.load(std::memory_order_acquire)) {
+        return Next::Sent;
+    }
+    // Messages already moved out of the shared ring are older than any still in it.
+    if (takeFrom(taken, message, filter, remove)) {
+        return Next::Posted;
+    }
+    {
+        std::lock_guard guard(lock);
+        woken = false;
+        postsSeen = postCount;
+        if (sentFirst != nullptr) {
+            return Next::Sent;
+        }
+        if (taken.empty()) {
+            taken.swap(posted);
+        } else {
+            while (!posted.empty()) {
+                taken.push(posted.take(0));
+            }
+        }
+    }
+    return takeFrom(taken, message, filter, remove) ? Next::Posted : Next::Nothing;
 }
 
 bool ThreadQueue::runSent() {
@@ -174,6 +217,7 @@ bool ThreadQueue::runSent() {
             sentFirst = message->next;
             if (sentFirst == nullptr) {
                 sentLast = nullptr;
+                sentWaiting.store(false, std::memory_order_relaxed);
             }
         }
         LRESULT result = message->invoke(message->context);
@@ -195,11 +239,6 @@ void ThreadQueue::complete(SentMessage& message, LRESULT result) {
     if (wasSleeping) {
         signal();
     }
-}
-
-void ThreadQueue::clearWake() {
-    std::lock_guard guard(lock);
-    woken = false;
 }
 
 template <typename Ready>
@@ -228,8 +267,9 @@ void ThreadQueue::sleep() {
     if (windowState && windowState->eventsWaiting()) {
         return;
     }
-    sleepUnless(display,
-                [this] { return sentFirst != nullptr || !posted.empty() || woken || quitPending; });
+    sleepUnless(display, [this] {
+        return sentFirst != nullptr || postCount != postsSeen || woken || quitPending;
+    });
 }
 
 void ThreadQueue::waitForReply(const SentMessage& message) {
@@ -271,12 +311,14 @@ bool ThreadQueue::takeQuit(MSG& message, bool remove) {
 
 void ThreadQueue::end() {
     windowState.reset();
+    taken.clear();
     SentMessage* waiting;
     {
         std::lock_guard guard(lock);
         ended = true;
         waiting = sentFirst;
         sentFirst = sentLast = nullptr;
+        sentWaiting.store(false, std::memory_order_relaxed);
         posted.clear();
     }
     while (waiting != nullptr) {
@@ -288,7 +330,8 @@ void ThreadQueue::end() {
 
 DWORD messageTime() {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    // Tick counts need no finer grain, and the coarse clock is cheaper to read.
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
     return static_cast<DWORD>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 

@@ -10,6 +10,8 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -56,16 +58,19 @@ public:
 
     // From any thread; false once the thread has ended.
     bool post(const MSG& message);
+    // Posts to the queue of `thread`; false when it has none.
+    static bool postTo(DWORD thread, const MSG& message);
     bool send(SentMessage& message);
     // Makes a wait of the owner return, for example because a window needs painting.
     void wake();
 
     // On the owner thread only.
-    bool takePosted(MSG& message, const MessageFilter& filter, bool remove);
+    enum class Next { Sent, Posted, Nothing };
+    // Forgets earlier wake-ups, so that what arrives afterwards ends the next sleep; then
+    // tells whether calls were sent, else takes the first posted message `filter` accepts.
+    Next next(MSG& message, const MessageFilter& filter, bool remove);
     // Runs the calls other threads have sent; true when there was one.
     bool runSent();
-    // Forgets earlier wake-ups; what arrives afterwards ends the next sleep.
-    void clearWake();
     // Sleeps until a call is sent, a message is posted, a wake-up comes or X events wait.
     void sleep();
     // Runs sent calls until the thread that `message` was sent to has replied.
@@ -91,14 +96,20 @@ private:
     const DWORD thread;
     const int wakeDescriptor;
 
+    static bool takeFrom(Ring<MSG>& ring, MSG& message, const MessageFilter& filter, bool remove);
+
     std::mutex lock;
     Ring<MSG> posted;
+    std::uint64_t postCount = 0;
+    std::uint64_t postsSeen = 0; // postCount when the owner last looked
+    std::atomic<bool> sentWaiting{false};
     SentMessage* sentFirst = nullptr;
     SentMessage* sentLast = nullptr;
     bool sleeping = false;
     bool woken = false;
     bool ended = false;
 
+    Ring<MSG> taken; // the owner's, moved out of `posted` in one step
     bool quitPending = false;
     int quitCode = 0;
     std::unique_ptr<ThreadWindows> windowState;
