@@ -73,6 +73,9 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WINAPI PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    // As every call of the window API does, posting gives the caller a queue of its own, so
+    // that a thread can post to itself first.
+    ThreadQueue::current();
     if (!ThreadQueue::postTo(threadId, MSG{nullptr, message, wParam, lParam, messageTime(), {}})) {
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;

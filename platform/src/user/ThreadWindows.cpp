@@ -16,7 +16,7 @@ namespace korvel::platform {
 
 namespace {
 
-thread_local int lastXError = 0;
+thread_local int lastXError = Success;
 
 // Xlib's default handler ends the process; a failed request only fails its call here.
 int recordXError(Display*, XErrorEvent* error) {
@@ -520,6 +520,13 @@ int ThreadWindows::characterOf(const MSG& keyDown) const {
     KeySym symbol;
     int length = XLookupString(&event, text, sizeof text, &symbol, nullptr);
     return length == 1 ? static_cast<unsigned char>(text[0]) : -1;
+}
+
+int syncAndTakeXError(Display* display) {
+    XSync(display, False);
+    int error = lastXError;
+    lastXError = Success;
+    return error;
 }
 
 ThreadWindows* currentWindows() {

@@ -104,4 +104,8 @@ private:
 // The calling thread's window state, made with its X connection; null without a display.
 ThreadWindows* currentWindows();
 
+// Waits until the X server has handled the thread's requests; the error code of the last
+// one that failed since the previous call (Success when none did).
+int syncAndTakeXError(Display* display);
+
 } // namespace korvel::platform

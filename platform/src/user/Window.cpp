@@ -245,10 +245,11 @@ bool recreateWindow(WindowRecord& window, const XVisualInfo& visual) {
     Colormap colormap =
         XCreateColormap(display, RootWindow(display, visual.screen), visual.visual, AllocNone);
     RECT rect = rectOf(window.handle);
+    syncAndTakeXError(display);
     ::Window replacement =
         makeXWindow(display, parentX, rect, static_cast<long>(window.eventMask), &visual, colormap);
-    XSync(display, False);
-    if (replacement == None) {
+    if (syncAndTakeXError(display) != Success) {
+        XDestroyWindow(display, replacement);
         XFreeColormap(display, colormap);
         return false;
     }
@@ -390,8 +391,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     ::Window parentX =
         parentRecord != nullptr ? parentRecord->window : RootWindow(display, windows->screen());
+    syncAndTakeXError(display);
     window.window = makeXWindow(display, parentX, rectOf(hwnd), static_cast<long>(window.eventMask),
                                 nullptr, None);
+    if (syncAndTakeXError(display) != Success) {
+        XDestroyWindow(display, window.window);
+        WindowTable& table = WindowTable::instance();
+        std::lock_guard guard(table.lock);
+        table.remove(hwnd);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     window.visual = XVisualIDFromVisual(DefaultVisual(display, windows->screen()));
     if (parentRecord != nullptr) {
         window.visual = parentRecord->visual;

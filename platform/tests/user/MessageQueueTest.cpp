@@ -82,6 +82,17 @@ TEST(MessageQueueTest, PostToEndedThreadFails) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
 }
 
+TEST(MessageQueueTest, AThreadCanPostToItselfFirst) {
+    MSG got{};
+    BOOL posted = FALSE;
+    std::thread([&] {
+        posted = PostThreadMessageA(GetCurrentThreadId(), Probe, 1, 0);
+        PeekMessageA(&got, nullptr, 0, 0, PM_REMOVE);
+    }).join();
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(got.message, Probe);
+}
+
 TEST(MessageQueueTest, PostToUnknownThreadFails) {
     SetLastError(0);
     EXPECT_FALSE(PostThreadMessageA(0, Probe, 0, 0));
