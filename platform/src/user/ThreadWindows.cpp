@@ -3,6 +3,7 @@
 #include "user/DeviceContext.h"
 #include "user/Keyboard.h"
 #include "user/WindowTable.h"
+#include "user/Windows.h"
 
 #include "platform/kernel.h"
 
@@ -382,7 +383,7 @@ void ThreadWindows::configured(WindowRecord& window, XConfigureEvent& event) {
     if (!moved && !sized) {
         return;
     }
-    window.rect = RECT{x, y, x + event.width, y + event.height};
+    setRect(window, RECT{x, y, x + event.width, y + event.height});
     WINDOWPOS position{window.handle,
                        nullptr,
                        x,

@@ -83,7 +83,7 @@ BOOL showWindow(WindowRecord& window, int command) {
     HWND hwnd = window.handle;
     if (command == SW_HIDE) {
         if (window.visible) {
-            window.visible = false;
+            setVisible(window, false);
             XUnmapWindow(window.display, window.window);
             windows.deactivate(hwnd);
         }
@@ -92,7 +92,7 @@ BOOL showWindow(WindowRecord& window, int command) {
     if (window.visible) {
         return wasVisible;
     }
-    window.visible = true;
+    setVisible(window, true);
     InvalidateRect(hwnd, nullptr, TRUE);
     if (window.parent != nullptr) {
         XMapWindow(window.display, window.window);
@@ -227,6 +227,12 @@ void setRect(WindowRecord& window, const RECT& rect) {
     WindowTable& table = WindowTable::instance();
     std::lock_guard guard(table.lock);
     window.rect = rect;
+}
+
+void setVisible(WindowRecord& window, bool visible) {
+    WindowTable& table = WindowTable::instance();
+    std::lock_guard guard(table.lock);
+    window.visible = visible;
 }
 
 RECT rectOf(HWND hwnd) {
@@ -455,7 +461,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
         findWindow(h)->destroying = true;
     }
     if (window->visible) {
-        window->visible = false;
+        setVisible(*window, false);
         XUnmapWindow(window->display, window->window);
         windows.deactivate(hwnd);
     }

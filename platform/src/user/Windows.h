@@ -15,6 +15,7 @@ void setSizeHints(WindowRecord& window, const MINMAXINFO& limits);
 void setXTitle(WindowRecord& window);
 // Under the table lock, so that other threads read whole rectangles.
 void setRect(WindowRecord& window, const RECT& rect);
+void setVisible(WindowRecord& window, bool visible);
 RECT rectOf(HWND hwnd);
 // The client area's origin: on the screen for a top-level window, else in the parent's.
 POINT positionOf(const RECT& rect);

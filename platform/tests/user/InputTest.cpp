@@ -58,6 +58,18 @@ TEST_F(InputTest, MotionReachesTheChildUnderThePointerInClientCoordinates) {
     EXPECT_EQ(messageLog.count(left, WM_MOUSEMOVE), 0);
 }
 
+TEST_F(InputTest, PostedMessagesComeFirstThenInputThenPainting) {
+    ASSERT_TRUE(InvalidateRect(left, nullptr, FALSE));
+    input.moveTo(left, 5, 5);
+    ASSERT_TRUE(PostMessageA(left, WM_USER, 0, 0));
+    std::vector<UINT> order;
+    pumpUntil([&] {
+        order = messageLog.sequence(left, {WM_USER, WM_MOUSEMOVE, WM_PAINT});
+        return order.size() >= 3;
+    });
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_MOUSEMOVE, WM_PAINT}));
+}
+
 TEST_F(InputTest, ButtonsCarryTheirMouseKeyFlags) {
     input.moveTo(left, 10, 20);
     struct Case {
