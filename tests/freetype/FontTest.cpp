@@ -385,6 +385,17 @@ TEST(BitmapFont, NinetySevenDistinctGlyphsTakeSevenRows) {
     EXPECT_EQ(cells.size(), 97u);
 }
 
+TEST(BitmapFont, AGlyphWithoutBitmapDataKeepsAnEmptyCell) {
+    std::string font = bitmapFont(1, 8, {countingGlyph('A', 6, 8, 1)});
+    std::size_t bitmap = font.find("BITMAP\n");
+    font.erase(bitmap, font.find("ENDCHAR") - bitmap);
+    FontPointer loaded = loadBytes(font, request(8.0f));
+    EXPECT_EQ(loaded->getGlyph('A').advanceX, 7.0f);
+    for (std::uint8_t coverage : atlasBytes(*loaded)) {
+        ASSERT_EQ(coverage, 0);
+    }
+}
+
 struct PixelMode {
     int bits;
     int (*coverage)(int value);

@@ -219,15 +219,35 @@ void convertRow(const FT_Bitmap& bitmap, const std::uint8_t* source, std::uint8_
     }
 }
 
+int bitsPerPixel(const FT_Bitmap& bitmap) {
+    switch (bitmap.pixel_mode) {
+    case FT_PIXEL_MODE_MONO:
+        return 1;
+    case FT_PIXEL_MODE_GRAY2:
+        return 2;
+    case FT_PIXEL_MODE_GRAY4:
+        return 4;
+    default:
+        return 8;
+    }
+}
+
 // Converts the rows and columns of a bitmap that fit `width` by `rows` into coverage bytes.
+// A damaged font can give a bitmap without a buffer, or with rows too short for its width;
+// what is not there stays empty.
 void convertBitmap(const FT_Bitmap& bitmap, std::uint8_t* target, int width, int rows) {
     const std::uint8_t* source = bitmap.buffer;
+    if (source == nullptr) {
+        return;
+    }
+    const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+    const int converted = std::min(width, pitch * 8 / bitsPerPixel(bitmap));
     // A negative pitch means the rows are stored bottom-up: the top row is the last one.
     if (bitmap.pitch < 0 && bitmap.rows > 0) {
-        source -= static_cast<std::ptrdiff_t>(bitmap.pitch) * (bitmap.rows - 1);
+        source += static_cast<std::ptrdiff_t>(pitch) * (bitmap.rows - 1);
     }
     for (int row = 0; row < rows; ++row) {
-        convertRow(bitmap, source, target + static_cast<std::ptrdiff_t>(row) * width, width);
+        convertRow(bitmap, source, target + static_cast<std::ptrdiff_t>(row) * width, converted);
         source += bitmap.pitch;
     }
 }
@@ -396,7 +416,7 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
         Font::Glyph& record = rendered[n].record;
         record.x = static_cast<std::int32_t>(n % Font::atlasColumns * cellWidth);
         record.y = static_cast<std::int32_t>(n / Font::atlasColumns * cellHeight);
-        for (std::int32_t row = 0; row < record.height; ++row) {
+        for (std::int32_t row = 0; record.width > 0 && row < record.height; ++row) {
             std::memcpy(pixels + static_cast<std::ptrdiff_t>(record.y + row) * rowBytes + record.x,
                         pending.data() + rendered[n].offset +
                             static_cast<std::size_t>(row) * record.width,
