@@ -13,7 +13,7 @@ class Handler;
 // The unit of communication between handlers: a code and, optionally, named parameters.
 // A message handed over on the receiver's own thread lives on the sender's stack; one that
 // travels to another thread comes from a process-wide pool and goes back to it once handled.
-struct Message {
+struct Message final {
     struct Parameter;
     class ParameterChain;
 
@@ -47,7 +47,7 @@ struct Message {
 };
 
 // A named value of a message. Plain and pooled, like the message itself.
-struct alignas(8) Message::Parameter : container::Chainable<Message::Parameter> {
+struct alignas(8) Message::Parameter final : container::Chainable<Message::Parameter> {
     static constexpr std::size_t NameLength = 48;
     static constexpr std::size_t ValueSize = 16;
 
@@ -80,7 +80,7 @@ struct ChainOwnership<application::Message::Parameter> {
 namespace korvel::application {
 
 // The parameters of one or more messages; dissolved when its last user lets go.
-class Message::ParameterChain : public container::Chain<Message::Parameter> {
+class Message::ParameterChain final : public container::Chain<Message::Parameter> {
 public:
     static void* operator new(std::size_t size);
     static void operator delete(void* item);

@@ -73,8 +73,9 @@ bool Thread::start(bool wait) {
     id.store(newId, std::memory_order_relaxed);
     handle.store(created);
     ResumeThread(created);
-    if (wait) {
-        started.wait();
+    // A short run may end, and clear `started`, before this thread looks; the wait then
+    // ends with the thread instead of waiting for a signal that has come and gone.
+    while (wait && !started.isSet() && WaitForSingleObject(created, 1) == WAIT_TIMEOUT) {
     }
     return true;
 }

@@ -1,0 +1,102 @@
+#include "TestThreads.h"
+
+#include "korvel/system/Mutex.h"
+#include "korvel/system/Signal.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace korvel::system {
+namespace {
+
+using korvel::testing::runOnForeignThread;
+
+TEST(Mutex, LockAndUnlockOnOneThread) {
+    Mutex mutex;
+    EXPECT_FALSE(mutex.isLocked());
+    mutex.lock();
+    EXPECT_TRUE(mutex.isLocked());
+    EXPECT_TRUE(mutex.unlock());
+    EXPECT_FALSE(mutex.isLocked());
+    EXPECT_FALSE(mutex.unlock()) << "unlocked a mutex nobody holds";
+    EXPECT_STREQ(mutex.getClassName().c_str(), "Object:Mutex");
+}
+
+TEST(Mutex, OnlyTheOwnerCanUnlock) {
+    Mutex mutex;
+    mutex.lock();
+    bool unlockedElsewhere = true;
+    runOnForeignThread([&] { unlockedElsewhere = mutex.unlock(); });
+    EXPECT_FALSE(unlockedElsewhere);
+    EXPECT_FALSE(mutex.isLocked()) << "the flag is cleared whatever the release reports";
+    EXPECT_TRUE(mutex.unlock()) << "the owner still holds it";
+}
+
+TEST(Mutex, ExcludesOtherThreads) {
+    Mutex mutex;
+    int counter = 0;
+    constexpr int rounds = 20000;
+    auto body = [&] {
+        for (int i = 0; i < rounds; ++i) {
+            mutex.lock();
+            ++counter;
+            mutex.unlock();
+        }
+    };
+    korvel::testing::FunctionThread first(body);
+    korvel::testing::FunctionThread second(body);
+    first.start(true);
+    second.start(true);
+    first.awaitEnd();
+    second.awaitEnd();
+    EXPECT_EQ(counter, 2 * rounds);
+}
+
+TEST(Signal, SetResetAndWaitOnOneThread) {
+    Signal signal;
+    EXPECT_FALSE(signal.isSet());
+    signal.reset();
+    EXPECT_FALSE(signal.isSet());
+    signal.set();
+    signal.wait();
+    EXPECT_TRUE(signal.isSet()) << "waiting does not consume a manual-reset signal";
+    signal.set();
+    signal.reset();
+    EXPECT_FALSE(signal.isSet()) << "two sets are undone by one reset";
+    EXPECT_STREQ(signal.getClassName().c_str(), "Object:Signal");
+}
+
+TEST(Signal, WakesEveryWaiterAndCanBeReused) {
+    Signal go;
+    Signal done;
+    std::atomic<int> woken{0};
+    auto waiter = [&] {
+        go.wait();
+        EXPECT_TRUE(go.isSet());
+        if (woken.fetch_add(1) == 1) {
+            done.set();
+        }
+    };
+    korvel::testing::FunctionThread first(waiter);
+    korvel::testing::FunctionThread second(waiter);
+    first.start(true);
+    second.start(true);
+    go.set();
+    done.wait();
+    first.awaitEnd();
+    second.awaitEnd();
+    EXPECT_EQ(woken.load(), 2);
+
+    go.reset();
+    korvel::testing::FunctionThread third(waiter);
+    third.start(true);
+    EXPECT_TRUE(third.isStarted()) << "a reset signal holds the next waiter";
+    EXPECT_EQ(woken.load(), 2);
+    go.set();
+    third.awaitEnd();
+    EXPECT_EQ(woken.load(), 3);
+}
+
+} // namespace
+} // namespace korvel::system
