@@ -90,12 +90,10 @@ Image* FilterResize::filter(Image* source) {
     if (result == nullptr) {
         return nullptr;
     }
-    if (source->getFormat() == Image::Indexed8) {
-        result->copyPalette(*source);
-    }
+    bool paletteCopied = source->getFormat() != Image::Indexed8 || result->copyPalette(*source);
     const std::uint8_t* from = source->lock();
     std::uint8_t* to = result->lock();
-    if (from == nullptr || to == nullptr) {
+    if (!paletteCopied || from == nullptr || to == nullptr) {
         source->unlock();
         result->unlock();
         result->release();

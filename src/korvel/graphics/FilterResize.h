@@ -13,7 +13,7 @@ public:
     FilterResize(std::int32_t targetWidth, std::int32_t targetHeight);
 
     // Null when the source's bits-per-pixel field is not 8, 16, 24 or 32, when either image
-    // is empty, or when a pixel buffer cannot be had.
+    // is empty, or when memory for the result cannot be had.
     Image* filter(Image* source) override;
 
     types::String getClassName() const override {

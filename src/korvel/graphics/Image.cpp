@@ -89,7 +89,10 @@ bool Image::getPalette(Palette<unsigned char>& out) const {
 
 bool Image::setPalette(const Palette<unsigned char>& in) {
     if (palette == nullptr) {
-        palette = new Palette<unsigned char>();
+        palette = new (std::nothrow) Palette<unsigned char>();
+        if (palette == nullptr) {
+            return false;
+        }
     }
     std::memcpy(palette->entries, in.entries, sizeof palette->entries);
     return true;
@@ -114,8 +117,7 @@ bool Image::copyPalette(const Image& source) {
     }
     Palette<unsigned char> temp;
     source.getPalette(temp);
-    setPalette(temp);
-    return true;
+    return setPalette(temp);
 }
 
 void Image::setNext(Image* image) {

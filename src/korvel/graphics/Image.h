@@ -62,11 +62,12 @@ public:
     virtual void endAccess();
     // False, leaving `out` alone, when the image has no palette.
     virtual bool getPalette(Palette<unsigned char>& out) const;
+    // False when there is no memory for a palette.
     virtual bool setPalette(const Palette<unsigned char>& in);
 
     std::uint8_t* lock();
     void unlock();
-    // Between two Indexed8 images only.
+    // Between two Indexed8 images only; false otherwise or without memory for the palette.
     bool copyPalette(const Image& source);
 
     std::int32_t getWidth() const { return width; }

@@ -25,9 +25,25 @@ constexpr std::uint64_t maximumImageBytes = std::uint64_t{1} << 28;
 enum class Outcome { Decoded, FormatError, OutOfMemory };
 
 // Everything a decode owns lives here, outside the frame that libpng's error return jumps
-// back into, so that the jump skips no destructor.
+// back into, so that the jump skips no destructor; whatever is left is freed here.
 struct Decoding {
     explicit Decoding(io::InputStream* stream) : stream(stream) {}
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+    ~Decoding() {
+        delete[] rows;
+        if (image != nullptr) {
+            image->unlock();
+            image->release();
+        }
+    }
+
+    Image* takeImage() {
+        Image* result = image;
+        image = nullptr;
+        result->unlock();
+        return result;
+    }
 
     io::InputStream* stream;
     std::exception_ptr streamError;
@@ -114,11 +130,12 @@ std::uint32_t formatFor(int colorType, int channels) {
 }
 
 // Every colour type that carries a palette chunk passes it on, not only palette images.
-void copyPalette(png_structp png, png_infop info, Image* image) {
+// False when there is no memory for the palette.
+bool copyPalette(png_structp png, png_infop info, Image* image) {
     png_colorp colors = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &colors, &count) == 0 || count < 1) {
-        return;
+        return true;
     }
     Palette<unsigned char> palette;
     for (int i = 0; i < count && i < Palette<unsigned char>::entryCount; ++i) {
@@ -126,7 +143,7 @@ void copyPalette(png_structp png, png_infop info, Image* image) {
         palette.entries[4 * i + 1] = colors[i].green;
         palette.entries[4 * i + 2] = colors[i].blue;
     }
-    image->setPalette(palette);
+    return image->setPalette(palette);
 }
 
 // The only frame libpng's error return comes back to. It owns nothing itself.
@@ -166,7 +183,9 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     if (decoding->image == nullptr) {
         return Outcome::OutOfMemory;
     }
-    copyPalette(png, info, decoding->image);
+    if (!copyPalette(png, info, decoding->image)) {
+        return Outcome::OutOfMemory;
+    }
     decoding->rows = new (std::nothrow) png_bytep[height];
     if (decoding->rows == nullptr) {
         return Outcome::OutOfMemory;
@@ -224,15 +243,8 @@ Image* TranslatorPNG::read(io::InputStream* stream, int) {
 
     Decoding decoding(stream);
     Outcome outcome = decode(png, info, &decoding);
-    if (decoding.image != nullptr && decoding.image->isLocked()) {
-        decoding.image->unlock();
-    }
-    delete[] decoding.rows;
     if (outcome == Outcome::Decoded) {
-        return decoding.image;
-    }
-    if (decoding.image != nullptr) {
-        decoding.image->release();
+        return decoding.takeImage();
     }
     if (decoding.streamError) {
         std::rethrow_exception(decoding.streamError);
