@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one libFuzzer target for a number of seconds, seeded from the PngSuite, with the
-# dictionary fuzz/<target>.dict when there is one.
+# Runs one libFuzzer target for a number of seconds, seeded from the PngSuite (the font
+# target from the demonstration's fonts), with the dictionary fuzz/<target>.dict when
+# there is one.
 #   scripts/fuzz.sh [target] [seconds]      e.g. scripts/fuzz.sh translator_png 30
 # KORVEL_SHARED_DIR names the shared data folder (default: ../shared beside the project).
 set -euo pipefail
@@ -25,7 +26,9 @@ cmake --build "$build" --target "fuzz_$target"
 
 corpus=$build/corpus/$target
 mkdir -p "$corpus"
-if [ -d "$shared/pngsuite" ]; then
+if [ "$target" = load_font ]; then
+    cp -n "$root"/demo/assets/*.ttf "$root"/demo/assets/*.otf "$corpus"/
+elif [ -d "$shared/pngsuite" ]; then
     cp -n "$shared"/pngsuite/*.png "$corpus"/
 else
     echo "fuzz.sh: no seeds at $shared/pngsuite; starting from an empty corpus" >&2
