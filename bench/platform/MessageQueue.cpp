@@ -46,7 +46,8 @@ public:
     }
 
     std::atomic<DWORD> id{0};
-    std::atomic<long> taken{0};
+    // Away from `id`, which the poster reads.
+    alignas(64) std::atomic<long> taken{0};
 
 private:
     std::thread worker;
@@ -62,8 +63,9 @@ void BM_ThreadMessageQueue(benchmark::State& state) {
     posted = 100000;
     consumer.waitFor(posted);
     long before = allocations.load();
+    const DWORD target = consumer.id;
     for (auto _ : state) {
-        PostThreadMessageA(consumer.id, Item, static_cast<WPARAM>(posted), 0);
+        PostThreadMessageA(target, Item, static_cast<WPARAM>(posted), 0);
         ++posted;
     }
     consumer.waitFor(posted);
