@@ -158,13 +158,15 @@ BENCHMARK(LibpngSimplifiedRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeFilter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMicrosecond);
 
-// Prints the two ratios of CPU time after the usual table.
+// Prints the two ratios of CPU time after the usual table; with repetitions, of the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations;
+            bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (usable && !run.error_occurred && run.iterations > 0) {
+                double perIteration = run.cpu_accumulated_time / double(run.iterations);
+                seconds[run.run_name.function_name] = perIteration;
             }
         }
         ConsoleReporter::ReportRuns(runs);
