@@ -53,7 +53,7 @@ protected:
     static fs::path path(const std::string& name) {
         return korvel::testing::sharedDir() / "pngsuite" / name;
     }
-    static Bytes file(const std::string& name) { return korvel::testing::readBytes(path(name)); }
+    static Bytes file(const std::string& name) { return readBytes(path(name)); }
 
     // Names of the suite's images: the corrupt ones begin with x.
     static std::vector<std::string> images(bool corrupt) {
@@ -75,7 +75,7 @@ TEST_F(PngSuite, ValidImagesDecodeIntoTheirFormat) {
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         Bytes bytes = file(name);
-        PngChunks png = korvel::testing::scanChunks(bytes);
+        PngChunks png = scanChunks(bytes);
         ImageRef image = decode(bytes);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->getFormat(), expectedFormat(png));
@@ -132,7 +132,7 @@ TEST_F(PngSuite, PixelValuesOfChosenImages) {
         ImageRef image = decode(file(c.name));
         EXPECT_EQ(image->getFormat(), c.format);
         Bytes pixels = pixelsOf(*image);
-        EXPECT_EQ(korvel::testing::fnv1a(pixels.data(), pixels.size()), c.pixelHash);
+        EXPECT_EQ(fnv1a(pixels.data(), pixels.size()), c.pixelHash);
     }
 
     // 1-bit grey comes unpacked, not scaled.
@@ -184,7 +184,7 @@ TEST_F(PngSuite, TruncatedCopiesNeverDecodeGarbage) {
     for (const std::string& name : images(false)) {
         SCOPED_TRACE(name);
         Bytes bytes = file(name);
-        PngChunks png = korvel::testing::scanChunks(bytes);
+        PngChunks png = scanChunks(bytes);
         Bytes whole = pixelsOf(*decode(bytes));
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             Bytes cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(length));

@@ -5,12 +5,8 @@
 #include "Decoding.h"
 #include "MemoryStream.h"
 #include "PngFile.h"
-#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <memory>
 
 namespace korvel::graphics {
 namespace {
@@ -22,7 +18,7 @@ Bytes rgbFile(int colorType) {
     const std::uint32_t width = 3;
     const std::uint32_t height = 2;
     const int channels = colorType == 6 ? 4 : 3;
-    Bytes file = korvel::testing::headerOnly(width, height, 8, colorType);
+    Bytes file = headerOnly(width, height, 8, colorType);
     file.resize(8 + 25);
     Bytes raw;
     for (std::uint32_t y = 0; y < height; ++y) {
@@ -40,9 +36,8 @@ Bytes rgbFile(int colorType) {
         a = (a + byte) % 65521;
         b = (b + a) % 65521;
     }
-    korvel::testing::appendBigEndian(zlib, b << 16 | a);
-    for (const Bytes& chunk :
-         {korvel::testing::makeChunk("IDAT", zlib), korvel::testing::makeChunk("IEND", {})}) {
+    appendBigEndian(zlib, b << 16 | a);
+    for (const Bytes& chunk : {makeChunk("IDAT", zlib), makeChunk("IEND", {})}) {
         file.insert(file.end(), chunk.begin(), chunk.end());
     }
     return file;
@@ -73,8 +68,7 @@ TEST_P(AddedChunk, ChoosesTheFormat) {
     const ChunkCase& c = GetParam();
     Bytes file = rgbFile(c.colorType);
     if (c.chunk != nullptr) {
-        file = korvel::testing::withChunkBeforeImageData(
-            file, korvel::testing::makeChunk(c.chunk, c.data));
+        file = withChunkBeforeImageData(file, makeChunk(c.chunk, c.data));
     }
     EXPECT_EQ(decode(file)->getFormat(), c.format);
 }
@@ -133,7 +127,7 @@ class OversizedHeader : public ::testing::TestWithParam<HeaderCase> {};
 // buffer is made.
 TEST_P(OversizedHeader, IsRefused) {
     const HeaderCase& c = GetParam();
-    Bytes file = korvel::testing::headerOnly(c.width, c.height, c.bitDepth, c.colorType);
+    Bytes file = headerOnly(c.width, c.height, c.bitDepth, c.colorType);
     if (c.memory) {
         EXPECT_THROW(decode(file), io::TranslatorMemoryException);
     } else {
