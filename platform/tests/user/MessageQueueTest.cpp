@@ -178,6 +178,24 @@ TEST(MessageQueueTest, GetMessageWaitsForAPost) {
     EXPECT_EQ(got.wParam, 42u);
 }
 
+TEST(MessageQueueTest, AFilteredWaitSkipsOtherPostsUntilOneMatches) {
+    std::atomic<DWORD> id{0};
+    MSG got{};
+    std::thread receiver([&] {
+        makeQueue();
+        id = GetCurrentThreadId();
+        GetMessageA(&got, nullptr, WM_USER + 5, WM_USER + 5);
+    });
+    while (id.load() == 0) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(PostThreadMessageA(id, WM_USER + 1, 0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(PostThreadMessageA(id, WM_USER + 5, 0, 0));
+    receiver.join();
+    EXPECT_EQ(got.message, WM_USER + 5);
+}
+
 TEST(MessageQueueTest, ManySendersLoseNothingAndKeepTheirOrder) {
     constexpr int senders = 4;
     constexpr WPARAM perSender = 30000;

@@ -249,6 +249,24 @@ TEST_F(WindowTest, CallsFromAnotherThreadRunOnTheWindowsThread) {
     EXPECT_EQ(messageLog.of(hwnd, WM_USER)[0].thread, owner.id);
 }
 
+TEST_F(WindowTest, ASendToAThreadThatEndsReturnsInsteadOfWaitingForever) {
+    std::atomic<HWND> hwnd{nullptr};
+    std::thread owner([&] {
+        HWND made = CreateWindowExA(0, recordingClass, "busy", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                    nullptr, nullptr, nullptr, nullptr);
+        hwnd = made;
+        // Busy, then gone, without ever taking the sent message.
+        std::this_thread::sleep_for(100ms);
+    });
+    while (hwnd.load() == nullptr) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(SendMessageA(hwnd, WM_USER, 0, 0), 0);
+    owner.join();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(messageLog.count(hwnd, WM_USER), 0);
+}
+
 TEST_F(WindowTest, ManyInvalidationsFromAnotherThreadGiveOnePaint) {
     HWND hwnd = topLevel();
     ASSERT_NE(hwnd, nullptr);
