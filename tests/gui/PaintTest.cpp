@@ -43,6 +43,25 @@ TEST_F(PaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
     });
 }
 
+TEST_F(PaintTest, TheWindowPaintsItsClientAreaAndResetsTheWorldTransform) {
+    window.onLoop([&] {
+        const XFORM shifted{1.0f, 0.0f, 0.0f, 1.0f, 5.0f, 5.0f};
+        SetWorldTransform(window.getHdc(), &shifted);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    });
+    ASSERT_TRUE(window.waitFor([&] { return !window.callsOf("draw").empty(); }));
+    window.onLoop([&] {
+        EXPECT_EQ(window.lastArea.x, 0.0f);
+        EXPECT_EQ(window.lastArea.y, 0.0f);
+        EXPECT_EQ(window.lastArea.width, 300.0f);
+        EXPECT_EQ(window.lastArea.height, 200.0f);
+        XFORM after{};
+        GetWorldTransform(window.getHdc(), &after);
+        EXPECT_EQ(after.eDx, 0.0f);
+        EXPECT_EQ(after.eDy, 0.0f);
+    });
+}
+
 TEST_F(PaintTest, PaintViewDrawsTheNamedViewIntoTheWindowContext) {
     sendWithView(window, application::Message::PaintView, view);
     ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));

@@ -128,6 +128,7 @@ TEST_F(RealInputTest, ButtonsCarryOneStateBitEach) {
     EXPECT_EQ(buttons.front().word, 0x1000u) << "no modifier bits in a button event";
 }
 
+// Each key counts while it is held, not after an odd number of presses.
 TEST_F(RealInputTest, CharactersCarryTheModifierKeys) {
     struct Case {
         std::vector<unsigned long> keys;

@@ -56,6 +56,7 @@ TEST(Window, HoldsItsViewsUntilTheyAreRemoved) {
     EXPECT_EQ(window.getViews().count(), 1);
     EXPECT_EQ(window.getHandlers().count(), 2);
 
+    EXPECT_FALSE(view->invalidate()) << "no native window to repaint yet";
     EXPECT_FALSE(window.addView(view)) << "already in this window";
     EXPECT_FALSE(other.addView(view)) << "already in another window";
     EXPECT_FALSE(other.removeView(view));

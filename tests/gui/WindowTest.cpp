@@ -72,6 +72,21 @@ TEST_F(WindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
     EXPECT_TRUE(window.close());
 }
 
+TEST_F(WindowTest, ReleasingAnOpenWindowClosesIt) {
+    auto* owned = new Window;
+    auto* view = new RecordingView({0.0f, 0.0f, 20.0f, 20.0f});
+    owned->addView(view);
+    ASSERT_TRUE(owned->show());
+    system::Thread* loopThread = owned->getThread();
+    loopThread->acquire();
+    owned->release();
+    EXPECT_FALSE(loopThread->isStarted()) << "the loop thread ended with the window";
+    loopThread->release();
+    EXPECT_EQ(view->getWindow(), nullptr);
+    EXPECT_EQ(view->getHwnd(), nullptr);
+    view->release();
+}
+
 TEST_F(WindowTest, SetTitleReachesAnOpenWindow) {
     ASSERT_TRUE(window.show());
     window.setTitle("Renamed");
@@ -195,6 +210,18 @@ TEST_F(WindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
         ASSERT_FALSE(follower->sizes.empty());
         EXPECT_EQ(follower->sizes.back().width, 340.0f);
     });
+}
+
+// A view anchored to the right edge may be pushed past the left one; its frame keeps the
+// negative position.
+TEST_F(WindowTest, AViewMayMovePastTheLeftEdge) {
+    window.setSize({300.0f, 200.0f});
+    RecordingView* view = place({10.0f, 10.0f, 50.0f, 50.0f}, View::AnchorRight);
+    ASSERT_TRUE(window.show());
+    window.setSize({270.0f, 200.0f});
+    window.onLoop([&] { EXPECT_EQ(view->getFrame().x, -20.0f); });
+    window.setSize({300.0f, 200.0f});
+    window.onLoop([&] { EXPECT_EQ(view->getFrame().x, 10.0f); });
 }
 
 TEST_F(WindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
