@@ -125,17 +125,17 @@ void ThreadWindows::discardTree(HWND hwnd) {
     }
     std::erase(windows, window);
     byX.erase(window->window);
+    if (capture == hwnd) {
+        XUngrabPointer(connection, CurrentTime);
+    }
     for (HWND* held : {&focus, &active, &capture, &hover, &tracked}) {
         if (*held == hwnd) {
             *held = nullptr;
         }
     }
     WindowTable& table = WindowTable::instance();
-    std::unique_ptr<WindowRecord> record;
-    {
-        std::lock_guard guard(table.lock);
-        record = table.remove(hwnd);
-    }
+    std::lock_guard guard(table.lock);
+    table.remove(hwnd);
 }
 
 bool ThreadWindows::eventsWaiting() {

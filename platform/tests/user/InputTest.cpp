@@ -109,6 +109,21 @@ TEST_F(InputTest, AReleaseOutsideThePressedWindowGoesToTheWindowUnderThePointer)
     EXPECT_EQ(messageLog.count(left, WM_LBUTTONUP), 0);
 }
 
+TEST_F(InputTest, CaptureTakesThePointerWhereverItIs) {
+    input.moveTo(left, 10, 10);
+    await(left, WM_MOUSEMOVE);
+    EXPECT_EQ(SetCapture(left), nullptr);
+    EXPECT_EQ(GetCapture(), left);
+    input.moveTo(right, 30, 40);
+    Logged move = await(left, WM_MOUSEMOVE, 2);
+    EXPECT_EQ(move.lParam, MAKELPARAM(130, 40));
+    EXPECT_EQ(messageLog.count(right, WM_MOUSEMOVE), 0);
+    ASSERT_TRUE(ReleaseCapture());
+    EXPECT_EQ(GetCapture(), nullptr);
+    input.moveTo(right, 31, 40);
+    await(right, WM_MOUSEMOVE);
+}
+
 TEST_F(InputTest, TheWheelTurnsInNotchesOfWheelDelta) {
     input.moveTo(right, 5, 5);
     await(right, WM_MOUSEMOVE);
