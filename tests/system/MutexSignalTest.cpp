@@ -44,12 +44,7 @@ TEST(Mutex, ExcludesOtherThreads) {
             mutex.unlock();
         }
     };
-    korvel::testing::FunctionThread first(body);
-    korvel::testing::FunctionThread second(body);
-    first.start(true);
-    second.start(true);
-    first.awaitEnd();
-    second.awaitEnd();
+    korvel::testing::runOnTwoThreads(body);
     EXPECT_EQ(counter, 2 * rounds);
 }
 
@@ -78,14 +73,10 @@ TEST(Signal, WakesEveryWaiterAndCanBeReused) {
             done.set();
         }
     };
-    korvel::testing::FunctionThread first(waiter);
-    korvel::testing::FunctionThread second(waiter);
-    first.start(true);
-    second.start(true);
-    go.set();
-    done.wait();
-    first.awaitEnd();
-    second.awaitEnd();
+    korvel::testing::runOnTwoThreads(waiter, [&] {
+        go.set();
+        done.wait();
+    });
     EXPECT_EQ(woken.load(), 2);
 
     go.reset();

@@ -34,4 +34,19 @@ private:
     std::function<void()> body;
 };
 
+// Runs `body` on two framework threads at once, calls `meanwhile` on the calling thread
+// once both have begun, and waits until both have ended.
+inline void runOnTwoThreads(const std::function<void()>& body,
+                            const std::function<void()>& meanwhile = {}) {
+    FunctionThread first(body);
+    FunctionThread second(body);
+    first.start(true);
+    second.start(true);
+    if (meanwhile) {
+        meanwhile();
+    }
+    first.awaitEnd();
+    second.awaitEnd();
+}
+
 } // namespace korvel::testing
