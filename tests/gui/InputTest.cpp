@@ -11,7 +11,7 @@ namespace {
 using testing::Call;
 using testing::RecordingView;
 
-class InputTest : public testing::WindowFixture {
+class GuiInputTest : public testing::WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
@@ -22,7 +22,7 @@ protected:
 };
 
 // A view procedure answers 0 for a hook that accepted and -1 for one that declined.
-TEST_F(InputTest, ViewProcedureResultsFollowTheHooks) {
+TEST_F(GuiInputTest, ViewProcedureResultsFollowTheHooks) {
     struct Case {
         const char* name;
         UINT message;
@@ -70,7 +70,7 @@ TEST_F(InputTest, ViewProcedureResultsFollowTheHooks) {
     });
 }
 
-TEST_F(InputTest, WindowProcedureRoutesKeysToTheFocusAndAnswersTheWheel) {
+TEST_F(GuiInputTest, WindowProcedureRoutesKeysToTheFocusAndAnswersTheWheel) {
     EXPECT_EQ(sendOnLoop(hwnd, WM_KEYDOWN, 'B', 1), 0);
     EXPECT_EQ(sendOnLoop(hwnd, WM_KEYDOWN, 'B', 1 | (1 << 30)), 0);
     EXPECT_EQ(sendOnLoop(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0), 1);
@@ -96,7 +96,7 @@ TEST_F(InputTest, WindowProcedureRoutesKeysToTheFocusAndAnswersTheWheel) {
     });
 }
 
-TEST_F(InputTest, ActivationReachesEveryView) {
+TEST_F(GuiInputTest, ActivationReachesEveryView) {
     sendOnLoop(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     sendOnLoop(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_CLICKACTIVE, 0), 0);
     sendOnLoop(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);

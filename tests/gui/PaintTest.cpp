@@ -10,7 +10,7 @@ namespace {
 using testing::RecordingView;
 using testing::sendWithView;
 
-class PaintTest : public testing::WindowFixture {
+class GuiPaintTest : public testing::WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
@@ -26,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(PaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
+TEST_F(GuiPaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
     bool invalidated = false;
     korvel::testing::runOnForeignThread([&] { invalidated = view->invalidate(); });
     EXPECT_TRUE(invalidated);
@@ -43,7 +43,7 @@ TEST_F(PaintTest, InvalidateFromAnotherThreadPaintsOnceOnTheLoopThread) {
     });
 }
 
-TEST_F(PaintTest, TheWindowPaintsItsClientAreaAndResetsTheWorldTransform) {
+TEST_F(GuiPaintTest, TheWindowPaintsItsClientAreaAndResetsTheWorldTransform) {
     window.onLoop([&] {
         const XFORM shifted{1.0f, 0.0f, 0.0f, 1.0f, 5.0f, 5.0f};
         SetWorldTransform(window.getHdc(), &shifted);
@@ -62,7 +62,7 @@ TEST_F(PaintTest, TheWindowPaintsItsClientAreaAndResetsTheWorldTransform) {
     });
 }
 
-TEST_F(PaintTest, PaintViewDrawsTheNamedViewIntoTheWindowContext) {
+TEST_F(GuiPaintTest, PaintViewDrawsTheNamedViewIntoTheWindowContext) {
     sendWithView(window, application::Message::PaintView, view);
     ASSERT_TRUE(window.waitFor([&] { return !view->callsOf("draw").empty(); }));
     window.onLoop([&] {
@@ -72,7 +72,7 @@ TEST_F(PaintTest, PaintViewDrawsTheNamedViewIntoTheWindowContext) {
     });
 }
 
-TEST_F(PaintTest, LayoutViewTellsTheNamedViewItsSize) {
+TEST_F(GuiPaintTest, LayoutViewTellsTheNamedViewItsSize) {
     sendWithView(window, application::Message::LayoutView, view);
     ASSERT_TRUE(window.waitFor([&] { return !view->sizes.empty(); }));
     window.onLoop([&] {
@@ -82,7 +82,7 @@ TEST_F(PaintTest, LayoutViewTellsTheNamedViewItsSize) {
 }
 
 // Only a view of this window, named "view", is painted or laid out.
-TEST_F(PaintTest, MessagesWithoutAViewOfThisWindowChangeNothing) {
+TEST_F(GuiPaintTest, MessagesWithoutAViewOfThisWindowChangeNothing) {
     RecordingView stranger({0.0f, 0.0f, 10.0f, 10.0f});
     object::Object notAView;
     for (int what : {application::Message::PaintView, application::Message::LayoutView}) {

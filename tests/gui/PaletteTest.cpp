@@ -11,7 +11,7 @@ namespace {
 
 using testing::RecordingView;
 
-class PaletteTest : public testing::WindowFixture {
+class GuiPaletteTest : public testing::WindowFixture {
 protected:
     void openOn(bool paletteDisplay) {
         if (paletteDisplay) {
@@ -23,7 +23,7 @@ protected:
     std::optional<platform::testing::FakePaletteDevice> device;
 };
 
-TEST_F(PaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
+TEST_F(GuiPaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
     openOn(true);
     HPALETTE palette = nullptr;
     window.onLoop([&] { palette = window.getPalette(); });
@@ -49,7 +49,7 @@ TEST_F(PaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
     EXPECT_EQ(GetPaletteEntries(palette, 0, 256, entries), 0u) << "the palette was deleted";
 }
 
-TEST_F(PaletteTest, ATrueColorDisplayHasNoPalette) {
+TEST_F(GuiPaletteTest, ATrueColorDisplayHasNoPalette) {
     openOn(false);
     window.onLoop([&] { EXPECT_EQ(window.getPalette(), nullptr); });
     EXPECT_EQ(sendOnLoop(hwnd, WM_QUERYNEWPALETTE, 0), 0);

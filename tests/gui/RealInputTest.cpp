@@ -26,7 +26,7 @@ constexpr unsigned long SuperRight = 0xFFEC;
 constexpr unsigned long MenuKey = 0xFF67;
 
 // Input that goes through the X server to a window with one view at (20, 30, 120, 100).
-class RealInputTest : public testing::WindowFixture {
+class GuiRealInputTest : public testing::WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
@@ -67,7 +67,7 @@ protected:
     platform::testing::XInput input;
 };
 
-TEST_F(RealInputTest, ViewsSeeThePointerEnterMoveAndLeave) {
+TEST_F(GuiRealInputTest, ViewsSeeThePointerEnterMoveAndLeave) {
     input.moveTo(hwnd, 50, 60);
     ASSERT_TRUE(waitForCall(*view, "moved"));
     input.moveTo(hwnd, 60, 70);
@@ -90,7 +90,7 @@ TEST_F(RealInputTest, ViewsSeeThePointerEnterMoveAndLeave) {
     });
 }
 
-TEST_F(RealInputTest, ButtonsCarryOneStateBitEach) {
+TEST_F(GuiRealInputTest, ButtonsCarryOneStateBitEach) {
     input.moveTo(hwnd, 50, 60);
     ASSERT_TRUE(waitForCall(*view, "moved"));
     struct Case {
@@ -129,7 +129,7 @@ TEST_F(RealInputTest, ButtonsCarryOneStateBitEach) {
 }
 
 // Each key counts while it is held, not after an odd number of presses.
-TEST_F(RealInputTest, CharactersCarryTheModifierKeys) {
+TEST_F(GuiRealInputTest, CharactersCarryTheModifierKeys) {
     struct Case {
         std::vector<unsigned long> keys;
         unsigned modifiers;
@@ -170,7 +170,7 @@ TEST_F(RealInputTest, CharactersCarryTheModifierKeys) {
     });
 }
 
-TEST_F(RealInputTest, TheFocusViewTakesTheKeysAndRepeatsAreIgnored) {
+TEST_F(GuiRealInputTest, TheFocusViewTakesTheKeysAndRepeatsAreIgnored) {
     window.onLoop([&] { window.setFocus(view); });
     input.keyDown(KeyA);
     input.keyDown(KeyA);
@@ -186,7 +186,7 @@ TEST_F(RealInputTest, TheFocusViewTakesTheKeysAndRepeatsAreIgnored) {
     });
 }
 
-TEST_F(RealInputTest, TheWheelTurnsByOneHundredAndTwentyANotch) {
+TEST_F(GuiRealInputTest, TheWheelTurnsByOneHundredAndTwentyANotch) {
     input.wheel(1);
     input.wheel(-1);
     ASSERT_TRUE(waitForCall(window, "wheel", 2));

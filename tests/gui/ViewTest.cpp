@@ -10,14 +10,14 @@ namespace {
 
 using testing::RecordingView;
 
-TEST(Context, StartsEmptyAndNamesItsClass) {
+TEST(GuiContext, StartsEmptyAndNamesItsClass) {
     Context context;
     EXPECT_EQ(context.hwnd, nullptr);
     EXPECT_EQ(context.hdc, nullptr);
     EXPECT_STREQ(context.getClassName().c_str(), "Object:Context");
 }
 
-TEST(View, ConstructionFromAFrame) {
+TEST(GuiView, ConstructionFromAFrame) {
     View view({10.0f, 20.0f, 300.0f, 200.0f});
     const graphics::Rect& bounds = view.getBounds();
     EXPECT_EQ(bounds.x, 0.0f);
@@ -42,7 +42,7 @@ TEST(View, ConstructionFromAFrame) {
     EXPECT_STREQ(view.getName().c_str(), "status");
 }
 
-TEST(View, HooksAcceptEverythingButTheWheel) {
+TEST(GuiView, HooksAcceptEverythingButTheWheel) {
     View view({0.0f, 0.0f, 10.0f, 10.0f});
     Context context;
     EXPECT_TRUE(view.spareHook());
@@ -62,7 +62,7 @@ TEST(View, HooksAcceptEverythingButTheWheel) {
     EXPECT_FALSE(view.onMouseWheel(120.0f, 0));
 }
 
-TEST(View, WithoutAWindowNothingNativeHappens) {
+TEST(GuiView, WithoutAWindowNothingNativeHappens) {
     View view({0.0f, 0.0f, 10.0f, 10.0f});
     EXPECT_FALSE(view.invalidate());
     EXPECT_FALSE(view.realize()) << "no parent window to live in";
@@ -70,7 +70,7 @@ TEST(View, WithoutAWindowNothingNativeHappens) {
     EXPECT_EQ(view.getHwnd(), nullptr);
 }
 
-TEST(View, AFrameChangeOutsideAnOpenWindowIsToldAtOnce) {
+TEST(GuiView, AFrameChangeOutsideAnOpenWindowIsToldAtOnce) {
     RecordingView view({5.0f, 6.0f, 100.0f, 50.0f});
     view.setFrame({7.0f, 8.0f, 120.0f, 70.0f});
     ASSERT_EQ(view.sizes.size(), 1u);

@@ -19,7 +19,7 @@ private:
     bool& destroyed;
 };
 
-TEST(Window, StartsClosedWithDefaultSizes) {
+TEST(GuiWindow, StartsClosedWithDefaultSizes) {
     Window window;
     EXPECT_EQ(window.getMinimumSize().width, 2.0f);
     EXPECT_EQ(window.getMinimumSize().height, 2.0f);
@@ -43,7 +43,7 @@ TEST(Window, StartsClosedWithDefaultSizes) {
     EXPECT_TRUE(window.handleMessage(&paintNothing));
 }
 
-TEST(Window, HoldsItsViewsUntilTheyAreRemoved) {
+TEST(GuiWindow, HoldsItsViewsUntilTheyAreRemoved) {
     Window window;
     Window other;
     bool destroyed = false;
@@ -69,7 +69,7 @@ TEST(Window, HoldsItsViewsUntilTheyAreRemoved) {
     EXPECT_EQ(window.getHandlers().count(), 1);
 }
 
-TEST(Window, GivesAndTakesTheFocus) {
+TEST(GuiWindow, GivesAndTakesTheFocus) {
     Window window;
     RecordingView first({0.0f, 0.0f, 10.0f, 10.0f});
     RecordingView second({0.0f, 0.0f, 10.0f, 10.0f});
@@ -101,7 +101,7 @@ TEST(Window, GivesAndTakesTheFocus) {
 }
 
 // Views placed before the window opens follow setSize at once.
-TEST(Window, SetSizeBeforeShowLaysOutByAnchors) {
+TEST(GuiWindow, SetSizeBeforeShowLaysOutByAnchors) {
     struct Case {
         std::uint32_t layout;
         graphics::Rect expected;
@@ -143,7 +143,7 @@ TEST(Window, SetSizeBeforeShowLaysOutByAnchors) {
     }
 }
 
-TEST(Window, TheFirstSizeCountsFromNothing) {
+TEST(GuiWindow, TheFirstSizeCountsFromNothing) {
     Window window;
     auto* view = new RecordingView({0.0f, 0.0f, 460.0f, 420.0f});
     view->setLayout(View::AnchorLeft | View::AnchorRight | View::AnchorTop | View::AnchorBottom);
@@ -154,7 +154,7 @@ TEST(Window, TheFirstSizeCountsFromNothing) {
     EXPECT_EQ(view->getFrame().height, 840.0f);
 }
 
-TEST(Window, MovingCopiesTheFrame) {
+TEST(GuiWindow, MovingCopiesTheFrame) {
     Window window;
     window.setSize({300.0f, 200.0f});
     EXPECT_TRUE(window.onMoved({5.0f, 5.0f}));
@@ -162,7 +162,7 @@ TEST(Window, MovingCopiesTheFrame) {
     EXPECT_EQ(window.getPreviousFrame().height, 200.0f);
 }
 
-TEST(InputWords, MouseStateFromTheMouseKeys) {
+TEST(GuiInputWords, MouseStateFromTheMouseKeys) {
     struct Case {
         WPARAM keys;
         unsigned state;
@@ -181,7 +181,7 @@ TEST(InputWords, MouseStateFromTheMouseKeys) {
     }
 }
 
-TEST(InputWords, ButtonStateNamesOneButton) {
+TEST(GuiInputWords, ButtonStateNamesOneButton) {
     EXPECT_EQ(Window::buttonState(WM_LBUTTONDOWN), 0x1000u);
     EXPECT_EQ(Window::buttonState(WM_LBUTTONUP), 0x10000u);
     EXPECT_EQ(Window::buttonState(WM_MBUTTONDOWN), 0x2000u);
@@ -190,7 +190,7 @@ TEST(InputWords, ButtonStateNamesOneButton) {
     EXPECT_EQ(Window::buttonState(WM_RBUTTONUP), 0x40000u);
 }
 
-TEST(InputWords, PointsAndWheelFromTheMessageWords) {
+TEST(GuiInputWords, PointsAndWheelFromTheMessageWords) {
     graphics::Point point = Window::pointOf(MAKELPARAM(0xFFFF, 37));
     EXPECT_EQ(point.x, 65535.0f) << "point words are unsigned";
     EXPECT_EQ(point.y, 37.0f);

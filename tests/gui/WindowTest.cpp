@@ -14,9 +14,9 @@ using testing::RecordingView;
 constexpr std::uint32_t FollowAll =
     View::AnchorLeft | View::AnchorRight | View::AnchorTop | View::AnchorBottom;
 
-using WindowTest = testing::WindowFixture;
+using GuiWindowTest = testing::WindowFixture;
 
-TEST_F(WindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
+TEST_F(GuiWindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
     window.setTitle("Lifecycle");
     window.setSize({320.0f, 240.0f});
     RecordingView* view = place({10.0f, 20.0f, 100.0f, 50.0f});
@@ -72,7 +72,7 @@ TEST_F(WindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
     EXPECT_TRUE(window.close());
 }
 
-TEST_F(WindowTest, ReleasingAnOpenWindowClosesIt) {
+TEST_F(GuiWindowTest, ReleasingAnOpenWindowClosesIt) {
     auto* owned = new Window;
     auto* view = new RecordingView({0.0f, 0.0f, 20.0f, 20.0f});
     owned->addView(view);
@@ -87,7 +87,7 @@ TEST_F(WindowTest, ReleasingAnOpenWindowClosesIt) {
     view->release();
 }
 
-TEST_F(WindowTest, SetTitleReachesAnOpenWindow) {
+TEST_F(GuiWindowTest, SetTitleReachesAnOpenWindow) {
     ASSERT_TRUE(window.show());
     window.setTitle("Renamed");
     window.onLoop([&] {
@@ -97,7 +97,7 @@ TEST_F(WindowTest, SetTitleReachesAnOpenWindow) {
     });
 }
 
-TEST_F(WindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
+TEST_F(GuiWindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
     ASSERT_TRUE(window.show());
     HWND hwnd = window.getHwnd();
     system::Thread* loopThread = window.getThread();
@@ -115,7 +115,7 @@ TEST_F(WindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
     EXPECT_FALSE(window.close());
 }
 
-TEST_F(WindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
+TEST_F(GuiWindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
     platform::testing::XInput input;
     ASSERT_TRUE(input.available());
     RecordingView* view = place({0.0f, 0.0f, 50.0f, 50.0f});
@@ -145,7 +145,7 @@ TEST_F(WindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
 
 // A user's resize, made from outside as a window manager makes it, lays the views out by
 // their anchors.
-TEST_F(WindowTest, AUserResizeLaysOutByAnchors) {
+TEST_F(GuiWindowTest, AUserResizeLaysOutByAnchors) {
     platform::testing::XInput input;
     ASSERT_TRUE(input.available());
     struct Case {
@@ -187,7 +187,7 @@ TEST_F(WindowTest, AUserResizeLaysOutByAnchors) {
     });
 }
 
-TEST_F(WindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
+TEST_F(GuiWindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
     window.setSize({300.0f, 200.0f});
     RecordingView* follower = place({0.0f, 0.0f, 300.0f, 200.0f}, FollowAll);
     RecordingView* corner = place({250.0f, 150.0f, 50.0f, 50.0f}, 0x22);
@@ -214,7 +214,7 @@ TEST_F(WindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
 
 // A view anchored to the right edge may be pushed past the left one; its frame keeps the
 // negative position.
-TEST_F(WindowTest, AViewMayMovePastTheLeftEdge) {
+TEST_F(GuiWindowTest, AViewMayMovePastTheLeftEdge) {
     window.setSize({300.0f, 200.0f});
     RecordingView* view = place({10.0f, 10.0f, 50.0f, 50.0f}, View::AnchorRight);
     ASSERT_TRUE(window.show());
@@ -224,7 +224,7 @@ TEST_F(WindowTest, AViewMayMovePastTheLeftEdge) {
     window.onLoop([&] { EXPECT_EQ(view->getFrame().x, 10.0f); });
 }
 
-TEST_F(WindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
+TEST_F(GuiWindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
     window.setMinimumSize({256.0f, 256.0f});
     window.setSize({460.0f, 420.0f});
     ASSERT_TRUE(window.show());
@@ -248,7 +248,7 @@ TEST_F(WindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
 
 // Windows asks for the tracking sizes before WM_CREATE has named the window's object; a
 // window of the class without one leaves them as proposed.
-TEST_F(WindowTest, TrackingSizesStayAsProposedWithoutAWindowObject) {
+TEST_F(GuiWindowTest, TrackingSizesStayAsProposedWithoutAWindowObject) {
     ASSERT_TRUE(window.show());
     HWND bare = CreateWindowExA(0, Window::WindowClassName, "bare", WS_CAPTION | WS_THICKFRAME, 0,
                                 0, 50, 50, nullptr, nullptr, Window::getInstance(), nullptr);
@@ -273,7 +273,7 @@ TEST_F(WindowTest, TrackingSizesStayAsProposedWithoutAWindowObject) {
     });
 }
 
-TEST_F(WindowTest, ViewsAddedToAnOpenWindowOnItsLoopThreadAreRealized) {
+TEST_F(GuiWindowTest, ViewsAddedToAnOpenWindowOnItsLoopThreadAreRealized) {
     ASSERT_TRUE(window.show());
     RecordingView* late = nullptr;
     window.onLoop([&] {
