@@ -22,17 +22,6 @@ constexpr long childEvents = ExposureMask | StructureNotifyMask | ButtonPressMas
                              ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                              LeaveWindowMask;
 
-LONG width(const RECT& rect) {
-    return rect.right - rect.left;
-}
-LONG height(const RECT& rect) {
-    return rect.bottom - rect.top;
-}
-
-unsigned xSize(LONG size) {
-    return static_cast<unsigned>(std::max<LONG>(size, 1));
-}
-
 ::Window makeXWindow(Display* display, ::Window parent, const RECT& rect, long events,
                      const XVisualInfo* visual, Colormap colormap) {
     XSetWindowAttributes attributes{};
@@ -77,82 +66,6 @@ std::vector<HWND> subtree(ThreadWindows& windows, HWND root) {
     return order;
 }
 
-BOOL showWindow(WindowRecord& window, int command) {
-    ThreadWindows& windows = *window.queue->windowsIfAny();
-    BOOL wasVisible = window.visible ? TRUE : FALSE;
-    HWND hwnd = window.handle;
-    if (command == SW_HIDE) {
-        if (window.visible) {
-            setVisible(window, false);
-            XUnmapWindow(window.display, window.window);
-            windows.deactivate(hwnd);
-        }
-        return wasVisible;
-    }
-    if (window.visible) {
-        return wasVisible;
-    }
-    setVisible(window, true);
-    InvalidateRect(hwnd, nullptr, TRUE);
-    if (window.parent != nullptr) {
-        XMapWindow(window.display, window.window);
-        return wasVisible;
-    }
-    setSizeHints(window, queryMinMaxInfo(hwnd));
-    WindowRecord* still = findWindow(hwnd);
-    if (still != nullptr) {
-        windows.map(*still);
-    }
-    return wasVisible;
-}
-
-BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy, UINT flags) {
-    HWND hwnd = window.handle;
-    RECT old = rectOf(hwnd);
-    WINDOWPOS position{hwnd, after, x, y, cx, cy, flags};
-    if ((flags & SWP_NOMOVE) != 0) {
-        position.x = old.left;
-        position.y = old.top;
-    }
-    if ((flags & SWP_NOSIZE) != 0) {
-        position.cx = width(old);
-        position.cy = height(old);
-    }
-    if ((flags & SWP_NOSENDCHANGING) == 0) {
-        SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
-    }
-    WindowRecord* record = findWindow(hwnd);
-    if (record == nullptr) {
-        return FALSE;
-    }
-    position.cx = std::max(position.cx, 0);
-    position.cy = std::max(position.cy, 0);
-    bool moved = position.x != old.left || position.y != old.top;
-    bool sized = position.cx != width(old) || position.cy != height(old);
-    if (moved || sized) {
-        setRect(*record,
-                RECT{position.x, position.y, position.x + position.cx, position.y + position.cy});
-        record->configureSerial = NextRequest(record->display);
-        XMoveResizeWindow(record->display, record->window, position.x, position.y,
-                          xSize(position.cx), xSize(position.cy));
-    }
-    if ((flags & SWP_NOZORDER) == 0 && after == HWND_TOP) {
-        XRaiseWindow(record->display, record->window);
-    }
-    if ((flags & SWP_SHOWWINDOW) != 0) {
-        showWindow(*record, SW_SHOW);
-    } else if ((flags & SWP_HIDEWINDOW) != 0) {
-        showWindow(*record, SW_HIDE);
-    }
-    bool redraw = sized && (record->windowClass->style & (CS_HREDRAW | CS_VREDRAW)) != 0;
-    position.flags |= (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
-    SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
-    if (redraw) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-    }
-    return TRUE;
-}
-
 // Latin-1 text as UTF-8, for the window manager's title property.
 std::string utf8Of(const std::string& text) {
     std::string result;
@@ -171,46 +84,6 @@ std::string utf8Of(const std::string& text) {
 
 namespace korvel::platform {
 
-MINMAXINFO queryMinMaxInfo(HWND hwnd) {
-    MINMAXINFO limits{};
-    ThreadWindows* windows = currentWindows();
-    if (windows != nullptr) {
-        Screen* screen = ScreenOfDisplay(windows->display(), windows->screen());
-        limits.ptMaxSize = POINT{WidthOfScreen(screen), HeightOfScreen(screen)};
-        limits.ptMaxTrackSize = limits.ptMaxSize;
-    }
-    limits.ptMinTrackSize = POINT{1, 1};
-    SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    return limits;
-}
-
-void setSizeHints(WindowRecord& window, const MINMAXINFO& limits) {
-    if (window.parent != nullptr) {
-        return;
-    }
-    XSizeHints* hints = XAllocSizeHints();
-    if (hints == nullptr) {
-        return;
-    }
-    RECT rect = rectOf(window.handle);
-    hints->flags = PMinSize | PMaxSize | PPosition | PSize;
-    hints->x = rect.left;
-    hints->y = rect.top;
-    hints->width = width(rect);
-    hints->height = height(rect);
-    if ((window.style & WS_THICKFRAME) != 0) {
-        hints->min_width = limits.ptMinTrackSize.x;
-        hints->min_height = limits.ptMinTrackSize.y;
-        hints->max_width = limits.ptMaxTrackSize.x;
-        hints->max_height = limits.ptMaxTrackSize.y;
-    } else {
-        hints->min_width = hints->max_width = width(rect);
-        hints->min_height = hints->max_height = height(rect);
-    }
-    XSetWMNormalHints(window.display, window.window, hints);
-    XFree(hints);
-}
-
 void setXTitle(WindowRecord& window) {
     if (window.parent != nullptr) {
         return;
@@ -221,26 +94,6 @@ void setXTitle(WindowRecord& window) {
     XChangeProperty(window.display, window.window, windows.netNameAtom, windows.utf8Atom, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
                     static_cast<int>(utf8.size()));
-}
-
-void setRect(WindowRecord& window, const RECT& rect) {
-    WindowTable& table = WindowTable::instance();
-    std::lock_guard guard(table.lock);
-    window.rect = rect;
-}
-
-void setVisible(WindowRecord& window, bool visible) {
-    WindowTable& table = WindowTable::instance();
-    std::lock_guard guard(table.lock);
-    window.visible = visible;
-}
-
-RECT rectOf(HWND hwnd) {
-    return withWindow(hwnd, RECT{}, [](WindowRecord& window) { return window.rect; });
-}
-
-POINT positionOf(const RECT& rect) {
-    return POINT{rect.left, rect.top};
 }
 
 bool recreateWindow(WindowRecord& window, const XVisualInfo& visual) {
@@ -287,46 +140,6 @@ bool recreateWindow(WindowRecord& window, const XVisualInfo& visual) {
 }
 
 } // namespace korvel::platform
-
-ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA) ||
-        windowClass->lpszClassName == nullptr || windowClass->lpfnWndProc == nullptr ||
-        windowClass->cbWndExtra < 0 || windowClass->cbClsExtra < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    auto registered = std::make_shared<WindowClass>();
-    registered->name = windowClass->lpszClassName;
-    registered->style = windowClass->style;
-    registered->procedure = windowClass->lpfnWndProc;
-    registered->windowExtra = windowClass->cbWndExtra;
-    registered->instance = windowClass->hInstance;
-    registered->background = windowClass->hbrBackground;
-    WindowTable& table = WindowTable::instance();
-    std::lock_guard guard(table.lock);
-    static ATOM nextAtom = 0xC000;
-    if (!table.addClass(registered)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    return nextAtom++;
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    if (instance != nullptr || name != IDI_APPLICATION) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HICON>(const_cast<LPSTR>(name));
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    if (instance != nullptr || name != IDC_ARROW) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HCURSOR>(const_cast<LPSTR>(name));
-}
 
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
@@ -548,24 +361,6 @@ LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     });
 }
 
-BOOL WINAPI ShowWindow(HWND hwnd, int command) {
-    return static_cast<BOOL>(onOwner(hwnd, FALSE, [command](WindowRecord& window) -> LRESULT {
-        return showWindow(window, command);
-    }));
-}
-
-BOOL WINAPI UpdateWindow(HWND hwnd) {
-    RECT update;
-    if (!IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (GetUpdateRect(hwnd, &update, FALSE)) {
-        SendMessageA(hwnd, WM_PAINT, 0, 0);
-    }
-    return TRUE;
-}
-
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text) {
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -581,70 +376,4 @@ int WINAPI GetWindowTextA(HWND hwnd, LPSTR text, int size) {
     text[0] = '\0';
     return static_cast<int>(
         SendMessageA(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(text)));
-}
-
-BOOL WINAPI SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height,
-                         UINT flags) {
-    return static_cast<BOOL>(onOwner(hwnd, FALSE, [&](WindowRecord& window) -> LRESULT {
-        return setPosition(window, insertAfter, x, y, width, height, flags);
-    }));
-}
-
-BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return withWindow(hwnd, FALSE, [rect](WindowRecord& window) {
-        *rect = RECT{0, 0, width(window.rect), height(window.rect)};
-        return TRUE;
-    });
-}
-
-BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
-    if (point == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    WindowTable& table = WindowTable::instance();
-    std::lock_guard guard(table.lock);
-    WindowRecord* window = table.find(hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    for (; window != nullptr; window = table.find(window->parent)) {
-        point->x += window->rect.left;
-        point->y += window->rect.top;
-    }
-    return TRUE;
-}
-
-BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
-    POINT origin{0, 0};
-    if (point == nullptr || !ClientToScreen(hwnd, &origin)) {
-        return FALSE;
-    }
-    point->x -= origin.x;
-    point->y -= origin.y;
-    return TRUE;
-}
-
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
-    POINT origin{0, 0};
-    if (rect == nullptr || !ClientToScreen(hwnd, &origin)) {
-        return FALSE;
-    }
-    RECT client = rectOf(hwnd);
-    *rect = RECT{origin.x, origin.y, origin.x + width(client), origin.y + height(client)};
-    return TRUE;
-}
-
-BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
-    // The window manager draws any frame outside the X window.
-    if (rect == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    return TRUE;
 }

@@ -17,7 +17,16 @@ void setXTitle(WindowRecord& window);
 void setRect(WindowRecord& window, const RECT& rect);
 void setVisible(WindowRecord& window, bool visible);
 RECT rectOf(HWND hwnd);
-// The client area's origin: on the screen for a top-level window, else in the parent's.
-POINT positionOf(const RECT& rect);
+
+inline LONG width(const RECT& rect) {
+    return rect.right - rect.left;
+}
+inline LONG height(const RECT& rect) {
+    return rect.bottom - rect.top;
+}
+// X windows have at least one pixel on each side.
+inline unsigned xSize(LONG size) {
+    return static_cast<unsigned>(size < 1 ? 1 : size);
+}
 
 } // namespace korvel::platform
