@@ -189,18 +189,14 @@ BOOL WINAPI ClientToScreen(HWND hwnd, LPPOINT point) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WindowTable& table = WindowTable::instance();
-    std::lock_guard guard(table.lock);
-    WindowRecord* window = table.find(hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    for (; window != nullptr; window = table.find(window->parent)) {
-        point->x += window->rect.left;
-        point->y += window->rect.top;
-    }
-    return TRUE;
+    return withWindow(hwnd, FALSE, [point](WindowRecord& window) {
+        WindowTable& table = WindowTable::instance();
+        for (WindowRecord* w = &window; w != nullptr; w = table.find(w->parent)) {
+            point->x += w->rect.left;
+            point->y += w->rect.top;
+        }
+        return TRUE;
+    });
 }
 
 BOOL WINAPI ScreenToClient(HWND hwnd, LPPOINT point) {
