@@ -108,7 +108,8 @@ bool Window::handleMessage(application::Message* message) {
         return true;
     case application::Message::LayoutView:
         if (View* view = viewParameter(message)) {
-            view->onResized(view->getSize());
+            const graphics::Rect& viewFrame = view->getFrame();
+            view->onResized({viewFrame.width, viewFrame.height});
         }
         return true;
     default:
@@ -116,13 +117,12 @@ bool Window::handleMessage(application::Message* message) {
     }
 }
 
-bool Window::paintView(View* view) {
+void Window::paintView(View* view) {
     PAINTSTRUCT paint;
     BeginPaint(hwnd, &paint);
     graphics::Rect area = view->getBounds();
     view->draw(context, area);
     EndPaint(hwnd, &paint);
-    return true;
 }
 
 bool Window::realizeViews() {
@@ -232,8 +232,10 @@ bool Window::show() {
     if (!run()) {
         return false;
     }
-    send(application::Message::OpenWindow);
-    waitDone();
+    // A message that could not be queued is never answered.
+    if (send(application::Message::OpenWindow)) {
+        waitDone();
+    }
     return isOpen();
 }
 
@@ -242,8 +244,9 @@ bool Window::close() {
     if (loopThread == nullptr || !loopThread->isStarted() || !isOpen()) {
         return false;
     }
-    send(application::Message::CloseWindow);
-    waitDone();
+    if (send(application::Message::CloseWindow)) {
+        waitDone();
+    }
     quit();
     return true;
 }

@@ -132,7 +132,7 @@ private:
     void createPalette();
     void takeOutView(View* view);
     View* viewParameter(application::Message* message);
-    bool paintView(View* view);
+    void paintView(View* view);
     void waitDone();
 
     static HINSTANCE instance;
