@@ -78,6 +78,11 @@ void XInput::sendDeleteWindow(HWND hwnd) {
 }
 
 // A window manager keeps a user's resize within the window's size hints.
+void XInput::focus(HWND hwnd) {
+    XSetInputFocus(display, windowOf(hwnd), RevertToParent, CurrentTime);
+    sync();
+}
+
 void XInput::resize(HWND hwnd, int width, int height) {
     unsigned long window = windowOf(hwnd);
     XSizeHints hints{};

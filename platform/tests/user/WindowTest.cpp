@@ -360,5 +360,23 @@ TEST_F(WindowTest, ShowingActivatesTheTopLevelWindow) {
     EXPECT_TRUE(ShowWindow(hwnd, SW_HIDE));
 }
 
+TEST_F(WindowTest, FocusMovingElsewhereDeactivates) {
+    HWND first = topLevel();
+    HWND second = topLevel();
+    ASSERT_NE(second, nullptr);
+    showAndSettle(second);
+    showAndSettle(first);
+    ASSERT_EQ(GetFocus(), first);
+    messageLog.clear();
+    XInput input;
+    input.focus(second);
+    ASSERT_TRUE(pumpUntil([&] { return messageLog.count(second, WM_ACTIVATE) > 0; }));
+    auto deactivated = messageLog.of(first, WM_ACTIVATE);
+    ASSERT_EQ(deactivated.size(), 1u);
+    EXPECT_EQ(LOWORD(deactivated[0].wParam), WA_INACTIVE);
+    EXPECT_EQ(LOWORD(messageLog.of(second, WM_ACTIVATE)[0].wParam), WA_ACTIVE);
+    EXPECT_EQ(GetFocus(), second);
+}
+
 } // namespace
 } // namespace korvel::platform::testing

@@ -35,6 +35,8 @@ public:
 
     // What a window manager sends when the user closes a top-level window.
     void sendDeleteWindow(HWND hwnd);
+    // Gives a top-level window the keyboard focus, as a window manager would.
+    void focus(HWND hwnd);
     // Resizes a top-level window from outside, as a window manager would.
     void resize(HWND hwnd, int width, int height);
     // Red, green and blue of a pixel of `hwnd`'s client area as the X server shows it.
