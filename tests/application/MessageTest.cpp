@@ -35,6 +35,7 @@ TEST(Message, FindParameter) {
     EXPECT_EQ(message.findParameter("layout")->getObject(), nullptr);
     EXPECT_EQ(message.findParameter("vie"), nullptr);
     EXPECT_EQ(message.findParameter("views"), nullptr);
+    EXPECT_EQ(message.findParameter(nullptr), nullptr);
     message.releaseParameters();
     EXPECT_EQ(message.parameters, nullptr);
     EXPECT_EQ(message.findParameter("view"), nullptr);

@@ -70,7 +70,7 @@ void Message::releaseParameters() {
 }
 
 Message::Parameter* Message::findParameter(const char* name) const {
-    if (parameters == nullptr) {
+    if (parameters == nullptr || name == nullptr) {
         return nullptr;
     }
     for (Parameter* parameter : *parameters) {
