@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace korvel {
@@ -24,6 +25,9 @@ struct ExceptionCase {
     std::function<void()> throwDefault;
     std::function<void(const char*)> throwWithMessage;
 };
+
+// Keeps test names and failure messages readable instead of dumping the record's bytes.
+void PrintTo(const ExceptionCase& c, std::ostream* out) { *out << c.shortName; }
 
 template <typename E>
 ExceptionCase make(const char* shortName, const char* className, Family family) {
