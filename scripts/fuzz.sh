@@ -25,7 +25,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target "fuzz_$target"
 
 corpus=$build/corpus/$target
-mkdir -p "$corpus"
+artifacts=$build/artifacts/$target
+mkdir -p "$corpus" "$artifacts"
 if [ "$target" = load_font ]; then
     cp -n "$root"/demo/assets/*.ttf "$root"/demo/assets/*.otf "$corpus"/
 elif [ -d "$shared/pngsuite" ]; then
@@ -35,7 +36,8 @@ else
 fi
 
 # A single allocation above 512 MB counts as a finding: no input should cost that much.
-options=(-max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 -malloc_limit_mb=512)
+options=(-max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 -malloc_limit_mb=512
+    -artifact_prefix="$artifacts/")
 if [ -f "$root/fuzz/$target.dict" ]; then
     options+=(-dict="$root/fuzz/$target.dict")
 fi
