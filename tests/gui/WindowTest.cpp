@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace korvel::gui {
 namespace {
 
@@ -85,6 +88,19 @@ TEST_F(GuiWindowTest, ReleasingAnOpenWindowClosesIt) {
     EXPECT_EQ(view->getWindow(), nullptr);
     EXPECT_EQ(view->getHwnd(), nullptr);
     view->release();
+}
+
+// A window that cannot reach its display stays closed, and show() reports it.
+TEST_F(GuiWindowTest, WithoutItsDisplayAWindowStaysClosed) {
+    std::string display = std::getenv("DISPLAY");
+    setenv("DISPLAY", ":65000", 1);
+    bool shown = window.show();
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_EQ(window.getHwnd(), nullptr);
+    EXPECT_FALSE(window.show()) << "the failed opening keeps its finished loop thread";
+    EXPECT_FALSE(window.close());
 }
 
 TEST_F(GuiWindowTest, SetTitleReachesAnOpenWindow) {
