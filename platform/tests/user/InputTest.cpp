@@ -1,6 +1,10 @@
 #include "WindowFixture.h"
 
+#include "../../src/user/WindowRecord.h"
+
 #include <X11/keysym.h>
+
+#include <thread>
 
 namespace korvel::platform::testing {
 namespace {
@@ -227,6 +231,33 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     EXPECT_LT(GetKeyState(VK_CONTROL), 0);
     EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
     EXPECT_GE(GetKeyState(VK_RCONTROL), 0);
+    SHORT elsewhere = -1;
+    std::thread([&] { elsewhere = GetKeyState(VK_CONTROL); }).join();
+    EXPECT_EQ(elsewhere, 0);
+}
+
+TEST_F(InputTest, AWindowMadeAnewForAnotherVisualKeepsItsChildrenAndInput) {
+    WindowRecord* record = findWindow(window);
+    ASSERT_NE(record, nullptr);
+    XVisualInfo visual{};
+    int screen = DefaultScreen(record->display);
+    if (!XMatchVisualInfo(record->display, screen, 32, TrueColor, &visual)) {
+        ASSERT_TRUE(XMatchVisualInfo(record->display, screen, 24, TrueColor, &visual));
+    }
+    ::Window old = record->window;
+    ASSERT_TRUE(recreateWindow(*record, visual));
+    EXPECT_NE(record->window, old);
+    EXPECT_EQ(record->visual, visual.visualid);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(record->display, record->window, &attributes));
+    EXPECT_EQ(attributes.depth, visual.depth);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    EXPECT_EQ(attributes.width, 200);
+
+    input.moveTo(right, 12, 34);
+    EXPECT_EQ(await(right, WM_MOUSEMOVE).lParam, MAKELPARAM(12, 34));
+    input.resize(window, 240, 120);
+    EXPECT_EQ(await(window, WM_SIZE).lParam, MAKELPARAM(240, 120));
 }
 
 } // namespace
