@@ -15,6 +15,11 @@ BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // Hover notifications are not provided; asking for them fails rather than never arriving.
+    if ((track->dwFlags & ~(TME_LEAVE | TME_CANCEL)) != 0) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
     WindowRecord* window = ownWindow(track->hwndTrack);
     if (window == nullptr) {
         return FALSE;

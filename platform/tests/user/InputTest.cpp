@@ -180,6 +180,10 @@ TEST_F(InputTest, TrackingWhileOutsideLeavesAtOnce) {
     await(left, WM_MOUSELEAVE);
     track.cbSize = 16;
     EXPECT_FALSE(_TrackMouseEvent(&track));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    track = TRACKMOUSEEVENT{sizeof track, TME_HOVER, left, 10};
+    EXPECT_FALSE(_TrackMouseEvent(&track));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 TEST_F(InputTest, KeysGiveKeyDownWithRepeatKeyUpAndCharacters) {
