@@ -7,6 +7,7 @@ if(result)
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${WORK_DIR}/build
         -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+        "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
     RESULT_VARIABLE result)
 if(result)
     message(FATAL_ERROR "configuring the consumer against the installed package failed: ${result}")
