@@ -289,6 +289,25 @@ TEST_F(GuiWindowTest, TrackingSizesStayAsProposedWithoutAWindowObject) {
     });
 }
 
+// The owner's thread may place and remove views while the window is open; their native
+// windows are still made and destroyed by the loop thread.
+TEST_F(GuiWindowTest, ViewsPlacedInAnOpenWindowByItsOwnerLiveOnTheLoopThread) {
+    ASSERT_TRUE(window.show());
+    RecordingView* late = place({5.0f, 5.0f, 40.0f, 30.0f});
+    HWND lateHwnd = late->getHwnd();
+    ASSERT_NE(lateHwnd, nullptr);
+    EXPECT_TRUE(IsWindow(lateHwnd));
+    EXPECT_TRUE(late->invalidate());
+    ASSERT_TRUE(window.waitFor([&] { return !late->callsOf("draw").empty(); }));
+    window.onLoop([&] {
+        EXPECT_EQ(GetParent(lateHwnd), window.getHwnd());
+        EXPECT_EQ(late->callsOf("draw")[0].thread, window.getThread()->getId());
+    });
+    EXPECT_TRUE(window.removeView(late));
+    EXPECT_FALSE(IsWindow(lateHwnd)) << "destroyed, so it cannot call a released view";
+    window.settle();
+}
+
 TEST_F(GuiWindowTest, ViewsAddedToAnOpenWindowOnItsLoopThreadAreRealized) {
     ASSERT_TRUE(window.show());
     RecordingView* late = nullptr;

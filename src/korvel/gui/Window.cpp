@@ -90,9 +90,11 @@ bool Window::handleMessage(application::Message* message) {
         }
         open.store(true, std::memory_order_release);
         focus = nullptr;
-        done.set();
+        // The caller resumes once the views exist, so that it may place and remove views
+        // and repaint them without racing their creation.
         realizeViews();
         showNative();
+        done.set();
         return true;
     case application::Message::CloseWindow:
         unrealizeViews();
@@ -281,7 +283,7 @@ bool Window::addView(View* view) {
     attach(view);
     view->window = this;
     if (isOpen()) {
-        view->realize();
+        onLoopThread(RealizeView, view);
     }
     return true;
 }
@@ -308,11 +310,23 @@ void Window::takeOutView(View* view) {
         setFocus(nullptr);
     }
     if (isOpen()) {
-        view->unrealize();
+        onLoopThread(UnrealizeView, view);
     }
     view->window = nullptr;
     views.remove(view);
     detach(view);
+}
+
+// Native windows belong to the loop thread, which alone may destroy them: another caller
+// hands the work over and waits for it.
+void Window::onLoopThread(UINT work, View* view) {
+    if (system::Thread::current() != getThread()) {
+        SendMessageA(hwnd, work, 0, reinterpret_cast<LPARAM>(view));
+    } else if (work == RealizeView) {
+        view->realize();
+    } else {
+        view->unrealize();
+    }
 }
 
 bool Window::setFocus(View* view) {
@@ -524,6 +538,12 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
     }
     case WM_CLOSE:
         close();
+        return 0;
+    case RealizeView:
+        reinterpret_cast<View*>(lParam)->realize();
+        return 0;
+    case UnrealizeView:
+        reinterpret_cast<View*>(lParam)->unrealize();
         return 0;
     case WM_ERASEBKGND:
         return 1;

@@ -121,6 +121,10 @@ public:
     static graphics::Rect paintArea(const PAINTSTRUCT& paint);
 
 private:
+    // Window messages of the class: realize or unrealize the view in lParam.
+    static constexpr UINT RealizeView = WM_USER + 1;
+    static constexpr UINT UnrealizeView = WM_USER + 2;
+
     struct LogicalPalette {
         WORD version = 0;
         WORD entryCount = 0;
@@ -131,6 +135,7 @@ private:
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     void createPalette();
     void takeOutView(View* view);
+    void onLoopThread(UINT work, View* view);
     View* viewParameter(application::Message* message);
     void paintView(View* view);
     void waitDone();
