@@ -6,6 +6,8 @@
 #include "korvel/freetype/Font.h"
 #include "korvel/freetype/FontFactory.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -13,8 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -95,40 +95,6 @@ void PlainFreetype(benchmark::State& state) {
 BENCHMARK(FontFactoryGetFont)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainFreetype)->Unit(benchmark::kMillisecond);
 
-// Prints the ratio of the medians over all repetitions after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                              double(run.iterations));
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* what, const std::string& a, const std::string& b) {
-        double first = median(a);
-        double second = median(b);
-        if (first > 0 && second > 0) {
-            std::printf("%s: %.3f\n", what, first / second);
-        }
-    }
-
-private:
-    double median(const std::string& name) {
-        std::vector<double>& times = seconds[name];
-        if (times.empty()) {
-            return 0;
-        }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +102,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    korvel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("font factory / plain FreeType, five fonts at 32 px", "FontFactoryGetFont",
                         "PlainFreetype");

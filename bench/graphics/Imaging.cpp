@@ -6,17 +6,16 @@
 #include "korvel/graphics/TranslatorPNG.h"
 #include "korvel/io/InputStream.h"
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 namespace {
@@ -158,32 +157,6 @@ BENCHMARK(LibpngSimplifiedRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeFilter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMicrosecond);
 
-// Prints the two ratios of CPU time after the usual table; with repetitions, of the medians.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            bool usable = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-            if (usable && !run.error_occurred && run.iterations > 0) {
-                double perIteration = run.cpu_accumulated_time / double(run.iterations);
-                seconds[run.run_name.function_name] = perIteration;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatio(const char* what, const std::string& a, const std::string& b) const {
-        auto first = seconds.find(a);
-        auto second = seconds.find(b);
-        if (first != seconds.end() && second != seconds.end() && second->second > 0) {
-            std::printf("%s: %.3f\n", what, first->second / second->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -191,7 +164,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    korvel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("TranslatorPNG / libpng simplified read", "TranslatorPNGRead",
                         "LibpngSimplifiedRead");
