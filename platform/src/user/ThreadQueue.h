@@ -98,18 +98,19 @@ private:
 
     static bool takeFrom(Ring<MSG>& ring, MSG& message, const MessageFilter& filter, bool remove);
 
-    std::mutex lock;
+    // Written by posting threads; kept off the cache lines the owner reads on every call.
+    alignas(64) std::mutex lock;
     Ring<MSG> posted;
     std::uint64_t postCount = 0;
-    std::uint64_t postsSeen = 0; // postCount when the owner last looked
-    std::atomic<bool> sentWaiting{false};
     SentMessage* sentFirst = nullptr;
     SentMessage* sentLast = nullptr;
     bool sleeping = false;
     bool woken = false;
     bool ended = false;
 
-    Ring<MSG> taken; // the owner's, moved out of `posted` in one step
+    alignas(64) std::atomic<bool> sentWaiting{false};
+    std::uint64_t postsSeen = 0; // postCount when the owner last looked
+    Ring<MSG> taken;             // the owner's, moved out of `posted` in one step
     bool quitPending = false;
     int quitCode = 0;
     std::unique_ptr<ThreadWindows> windowState;
