@@ -10,6 +10,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 
 #include <cmath>
 #include <cstring>
@@ -89,6 +90,19 @@ public:
     FT_GlyphSlot render(int code) const {
         EXPECT_EQ(FT_Load_Glyph(face, glyph(code), FT_LOAD_RENDER), 0);
         return face->glyph;
+    }
+    // FreeType's own reading of a rendered bitmap: one grey level per pixel, rows top-down.
+    std::vector<std::vector<int>> levels(int code) const {
+        FT_Bitmap converted;
+        FT_Bitmap_Init(&converted);
+        EXPECT_EQ(FT_Bitmap_Convert(library, &render(code)->bitmap, &converted, 1), 0);
+        std::vector<std::vector<int>> rows;
+        for (unsigned int y = 0; y < converted.rows; ++y) {
+            const unsigned char* row = converted.buffer + std::size_t(y) * converted.pitch;
+            rows.emplace_back(row, row + converted.width);
+        }
+        FT_Bitmap_Done(library, &converted);
+        return rows;
     }
 
 private:
@@ -411,7 +425,12 @@ TEST_P(BitmapPixelMode, BecomesCoverageBytesInTheGlyphsCell) {
     const PixelMode& mode = GetParam();
     // Wide enough to spread over several source bytes in every mode.
     BitmapGlyph glyph = countingGlyph('A', 19, 4, mode.bits);
-    FontPointer font = loadBytes(bitmapFont(mode.bits, 4, {glyph}), request(4.0f));
+    TemporaryDirectory directory;
+    testing::writeBytes(directory / "font.bdf", bitmapFont(mode.bits, 4, {glyph}));
+    FontPointer font = load(directory / "font.bdf", request(4.0f));
+    // FreeType's own conversion finds the same values: in every mode the first pixel of a
+    // byte is in its top bits.
+    EXPECT_EQ(PlainFace(directory / "font.bdf", 4, 0).levels('A'), glyph.pixels);
     std::vector<std::uint8_t> bytes = atlasBytes(*font);
     const Font::Glyph& a = font->getGlyph('A');
     ASSERT_EQ(a.width, 19);
