@@ -2,6 +2,7 @@
 
 #include "user/DeviceContext.h"
 #include "user/Keyboard.h"
+#include "user/Wgl.h"
 #include "user/WindowTable.h"
 #include "user/Windows.h"
 
@@ -87,6 +88,7 @@ ThreadWindows::~ThreadWindows() {
         discardTree(top->handle);
         XDestroyWindow(connection, x);
     }
+    destroyContextsOn(connection);
     XCloseDisplay(connection);
 }
 

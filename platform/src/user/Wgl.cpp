@@ -20,7 +20,7 @@ using korvel::platform::DeviceContext;
 namespace {
 
 struct GlContext {
-    Display* display;
+    Display* display; // null once the connection it was made on has closed
     GLXContext context;
     int pixelFormat;
     bool current = false; // on some thread
@@ -53,22 +53,32 @@ void release(HGLRC handle) {
     }
 }
 
-// The calling thread's binding, as wglGetCurrentContext and wglGetCurrentDC report it. A
-// thread that ends gives its context up, so that other threads may bind or delete it.
+// The calling thread's binding, as wglGetCurrentContext and wglGetCurrentDC report it. It has
+// no destructor, so that clean-up that runs later at thread end (its windows' device contexts)
+// still finds it, emptied.
 struct Binding {
     HGLRC context = nullptr;
     HDC hdc = nullptr;
-
-    Binding() = default;
-    Binding(const Binding&) = delete;
-    Binding& operator=(const Binding&) = delete;
-    ~Binding() {
-        if (context != nullptr) {
-            release(context);
-        }
-    }
 };
 thread_local Binding binding;
+
+// Leaves the calling thread without a current GL context.
+void releaseCurrent() {
+    if (binding.context != nullptr) {
+        release(binding.context);
+        binding.context = nullptr;
+        binding.hdc = nullptr;
+    }
+}
+
+// A thread that ends gives its context up, so that other threads may bind or delete it.
+struct BindingRelease {
+    BindingRelease() = default;
+    BindingRelease(const BindingRelease&) = delete;
+    BindingRelease& operator=(const BindingRelease&) = delete;
+    ~BindingRelease() { releaseCurrent(); }
+};
+thread_local BindingRelease bindingRelease;
 
 struct Target {
     Display* display;
@@ -86,15 +96,6 @@ std::optional<Target> targetOf(HDC hdc) {
             }
             return Target{dc.display, dc.drawable, dc.config, dc.pixelFormat};
         });
-}
-
-// Leaves the calling thread without a current GL context.
-void releaseCurrent() {
-    if (binding.context != nullptr) {
-        release(binding.context);
-        binding.context = nullptr;
-        binding.hdc = nullptr;
-    }
 }
 
 // Whether the context advertises an extension of the vendor whose tag ends `name`
@@ -129,6 +130,28 @@ namespace korvel::platform {
 void releaseCurrentContextOn(HDC hdc) {
     if (binding.hdc == hdc) {
         releaseCurrent();
+    }
+}
+
+void destroyContextsOn(Display* display) {
+    WglTable& table = WglTable::instance();
+    if (binding.context != nullptr) {
+        std::unique_lock guard(table.lock);
+        GlContext* context = table.find(binding.context);
+        bool onDisplay = context != nullptr && context->display == display;
+        guard.unlock();
+        if (onDisplay) {
+            releaseCurrent();
+        }
+    }
+    std::lock_guard guard(table.lock);
+    auto glxGuard = lockGlx(display);
+    for (auto& [handle, context] : table.contexts) {
+        if (context->display == display) {
+            glXDestroyContext(display, context->context);
+            context->display = nullptr;
+            context->context = nullptr;
+        }
     }
 }
 
@@ -174,8 +197,10 @@ BOOL WINAPI wglDeleteContext(HGLRC handle) {
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
-    auto glxGuard = korvel::platform::lockGlx(context->display);
-    glXDestroyContext(context->display, context->context);
+    if (context->display != nullptr) {
+        auto glxGuard = korvel::platform::lockGlx(context->display);
+        glXDestroyContext(context->display, context->context);
+    }
     table.contexts.erase(handle);
     return TRUE;
 }
@@ -192,7 +217,7 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
     WglTable& table = WglTable::instance();
     std::unique_lock guard(table.lock);
     GlContext* context = table.find(handle);
-    if (context == nullptr) {
+    if (context == nullptr || context->display == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -228,6 +253,8 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
     }
     binding.context = handle;
     binding.hdc = hdc;
+    // Registers the release at thread end.
+    static_cast<void>(&bindingRelease);
     return TRUE;
 }
 

@@ -304,6 +304,21 @@ TEST_F(PixelFormatTest, AnEndingThreadGivesItsContextUp) {
     EXPECT_TRUE(wglDeleteContext(context));
 }
 
+TEST_F(PixelFormatTest, AThreadMayEndWithItsContextCurrentOnAWindowItKeeps) {
+    HGLRC context = nullptr;
+    std::thread([&] {
+        GdiSurface own(200);
+        context = createContext(own.hdc);
+        if (context != nullptr && !wglMakeCurrent(own.hdc, context)) {
+            context = nullptr;
+        }
+        // Left to the thread's end, which destroys the windows after the binding is gone.
+        own.top = nullptr;
+    }).join();
+    ASSERT_NE(context, nullptr);
+    EXPECT_TRUE(wglDeleteContext(context));
+}
+
 TEST_F(PixelFormatTest, WindowsOnTwoThreadsPaintIndependently) {
     constexpr int frames = 20;
     struct Painter {
@@ -319,13 +334,15 @@ TEST_F(PixelFormatTest, WindowsOnTwoThreadsPaintIndependently) {
     auto paint = [&](Painter& painter) {
         GdiSurface own(painter.left);
         HGLRC context = createContext(own.hdc);
-        if (context == nullptr || !wglMakeCurrent(own.hdc, context)) {
-            return;
-        }
-        // Both threads hold a current context before either paints.
+        bool current = context != nullptr && wglMakeCurrent(own.hdc, context);
+        // Both threads hold a current context before either paints; a failed one still
+        // arrives, so that the other does not wait for ever.
         ++ready;
         while (ready.load() < 2) {
             std::this_thread::yield();
+        }
+        if (!current) {
+            return;
         }
         for (int frame = 0; frame < frames; ++frame) {
             clearTo(painter.red, painter.green, painter.blue);
