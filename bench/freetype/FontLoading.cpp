@@ -98,14 +98,7 @@ BENCHMARK(PlainFreetype)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    korvel::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("font factory / plain FreeType, five fonts at 32 px", "FontFactoryGetFont",
-                        "PlainFreetype");
-    benchmark::Shutdown();
-    return 0;
+    return korvel::bench::runWithRatios(argc, argv,
+                                        {{"font factory / plain FreeType, five fonts at 32 px",
+                                          "FontFactoryGetFont", "PlainFreetype"}});
 }

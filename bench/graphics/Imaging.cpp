@@ -160,15 +160,8 @@ BENCHMARK(PlainCopy)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    korvel::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("TranslatorPNG / libpng simplified read", "TranslatorPNGRead",
-                        "LibpngSimplifiedRead");
-    reporter.printRatio("resize filter / plain copy", "ResizeFilter", "PlainCopy");
-    benchmark::Shutdown();
-    return 0;
+    return korvel::bench::runWithRatios(
+        argc, argv,
+        {{"TranslatorPNG / libpng simplified read", "TranslatorPNGRead", "LibpngSimplifiedRead"},
+         {"resize filter / plain copy", "ResizeFilter", "PlainCopy"}});
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,5 +45,27 @@ private:
 
     std::map<std::string, std::vector<double>> seconds;
 };
+
+// "what: ratio" of the median times of the benchmarks `numerator` and `denominator`.
+struct Ratio {
+    const char* what;
+    const char* numerator;
+    const char* denominator;
+};
+
+// A benchmark program's main: runs what the command line selects, then prints the ratios.
+inline int runWithRatios(int argc, char** argv, std::initializer_list<Ratio> ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const Ratio& ratio : ratios) {
+        reporter.printRatio(ratio.what, ratio.numerator, ratio.denominator);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace korvel::bench
