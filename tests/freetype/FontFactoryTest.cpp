@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ bool sameFont(const Font& a, const Font& b) {
     return true;
 }
 
+// A glyph's size and coverage bytes, row by row.
+std::vector<std::uint8_t> glyphPixels(Font& font, unsigned char code) {
+    const Font::Glyph& glyph = font.getGlyph(code);
+    graphics::Image& atlas = font.getAtlas();
+    const std::uint8_t* pixels = atlas.lock();
+    std::vector<std::uint8_t> result = {std::uint8_t(glyph.width), std::uint8_t(glyph.height)};
+    for (int y = glyph.y; y < glyph.y + glyph.height; ++y) {
+        const std::uint8_t* row = pixels + std::size_t(y) * atlas.getRowBytes() + glyph.x;
+        result.insert(result.end(), row, row + glyph.width);
+    }
+    atlas.unlock();
+    return result;
+}
+
 TEST(FontFactory, IndexesTheDemonstrationFontsAndNothingElse) {
     FontFactory factory;
     factory.scanDirectory(demoFont("").parent_path().c_str());
@@ -75,6 +90,8 @@ TEST(FontFactory, EachDemonstrationFamilyFindsItsOwnFaceAtTheRequestedSize) {
     }
     FontFactory factory;
     factory.scanDirectory(directory.string().c_str());
+    // Each family is a face of its own: no two draw the same "a".
+    std::set<std::vector<std::uint8_t>> lettersA;
     for (const char* family :
          {"Accidental Presidency", "Larson", "Acquaintance", "JFJungleRock", "Lantern"}) {
         Descriptor request;
@@ -85,7 +102,9 @@ TEST(FontFactory, EachDemonstrationFamilyFindsItsOwnFaceAtTheRequestedSize) {
         EXPECT_STREQ(font->getDescriptor().style.c_str(), "Regular");
         EXPECT_EQ(font->getDescriptor().size.height, 32.0f);
         EXPECT_EQ(std::string(font->getName().c_str()), std::string(family) + " Regular");
+        lettersA.insert(glyphPixels(*font, 'a'));
     }
+    EXPECT_EQ(lettersA.size(), std::size(demoFonts));
 }
 
 TEST(FontFactory, SkipsSubdirectoriesAndFilesThatAreNoFonts) {
