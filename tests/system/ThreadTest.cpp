@@ -144,6 +144,21 @@ TEST(Thread, AThrowingRunEndsLikeAReturningOne) {
     EXPECT_EQ(thread.runs.load(), 3);
 }
 
+// The last run may still be in its clean-up when isStarted() turns false; a start then must
+// not race that clean-up for the object's count and registry link.
+TEST(Thread, RestartsAsSoonAsTheLastRunHasEnded) {
+    std::atomic<int> runs{0};
+    FunctionThread thread([&] { runs.fetch_add(1); });
+    constexpr int rounds = 500;
+    for (int round = 0; round < rounds; ++round) {
+        ASSERT_TRUE(thread.start(true));
+        while (thread.isStarted()) {
+        }
+    }
+    EXPECT_TRUE(thread.awaitEnd());
+    EXPECT_EQ(runs.load(), rounds);
+}
+
 TEST(Thread, FrameworkThreadsAreFoundByTheirOwnCurrent) {
     Thread* seen = nullptr;
     FunctionThread thread([&] { seen = Thread::current(); });

@@ -8,8 +8,8 @@ Signal::~Signal() {
     CloseHandle(event);
 }
 
-// The flag goes first, so a thread woken by the event reads isSet() as true; a waiter that
-// finds it set sees everything the setter did before.
+// The flag goes first, so a thread woken by the event reads isSet() as true. Whoever reads
+// the flag sees everything done before it was last set or reset.
 void Signal::set() {
     signalled.store(true, std::memory_order_release);
     SetEvent(event);
@@ -20,7 +20,7 @@ void Signal::reset() {
         return;
     }
     ResetEvent(event);
-    signalled.store(false, std::memory_order_relaxed);
+    signalled.store(false, std::memory_order_release);
 }
 
 void Signal::wait() {

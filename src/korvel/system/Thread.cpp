@@ -62,12 +62,14 @@ bool Thread::start(bool wait) {
     if (getId() != 0) {
         return true;
     }
+    // The last run may still be in its clean-up, which touches this object's count and link.
+    if (HANDLE last = handle.exchange(nullptr); last != nullptr) {
+        WaitForSingleObject(last, INFINITE);
+        CloseHandle(last);
+    }
     acquire();
     registerThread(this);
     started.reset();
-    if (HANDLE last = handle.exchange(nullptr); last != nullptr) {
-        CloseHandle(last);
-    }
     DWORD newId = 0;
     HANDLE created = CreateThread(nullptr, 0, threadEntry, this, CREATE_SUSPENDED, &newId);
     id.store(newId, std::memory_order_relaxed);
@@ -140,8 +142,9 @@ DWORD WINAPI Thread::threadEntry(LPVOID parameter) {
     } catch (...) {
         // A thread's failure ends its run; the clean-up below still happens.
     }
-    thread->started.reset();
+    // The id goes first: whoever sees `started` cleared finds the object ready to start.
     thread->id.store(0, std::memory_order_relaxed);
+    thread->started.reset();
     unregisterThread(thread);
     thread->release();
     return 0;

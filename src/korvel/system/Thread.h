@@ -20,7 +20,8 @@ public:
     Thread& operator=(const Thread&) = delete;
     ~Thread() override;
 
-    // Always true; with `wait`, returns once the new thread has begun.
+    // Always true; with `wait`, returns once the new thread has begun. Starts nothing while
+    // a thread runs; a run that has returned is first let finish its clean-up.
     bool start(bool wait);
     // False at once on the thread's own object or when it is not running.
     bool join();

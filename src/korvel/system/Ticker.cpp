@@ -29,8 +29,6 @@ Ticker::~Ticker() {
 void Ticker::start() {
     running.store(true, std::memory_order_relaxed);
     if (!thread.isStarted()) {
-        // A thread that a tick stopped may still be finishing.
-        thread.awaitEnd();
         thread.start(true);
     }
     setTimer(period);
