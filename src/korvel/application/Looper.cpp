@@ -34,8 +34,8 @@ bool Looper::quit() {
     }
     PostThreadMessageA(thread->getId(), WM_QUIT, 0, 0);
     // From another thread this waits for the loop thread's end, also when that came before
-    // the join began; on the loop thread itself the loop ends at its next message.
-    if (thread->join() || thread->awaitEnd()) {
+    // the call; on the loop thread itself the loop ends at its next message.
+    if (thread->awaitEnd()) {
         clearThread();
         thread->release();
     }
