@@ -156,6 +156,9 @@ TEST_F(SystemFileTest, SizeQueriesKeepThePosition) {
     EXPECT_EQ(std::filesystem::file_size(path), 100u);
     EXPECT_EQ(file->setSize(2000), 2000);
     EXPECT_EQ(std::filesystem::file_size(path), 2000u);
+    EXPECT_EQ(file->setSize(-1), 0) << "a size no file can have";
+    EXPECT_EQ(std::filesystem::file_size(path), 2000u) << "nothing was cut";
+    EXPECT_EQ(file->getPosition(), 300);
 }
 
 // 100 ns intervals from 1601 to 1970.

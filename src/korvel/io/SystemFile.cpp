@@ -110,15 +110,15 @@ std::int32_t SystemFile::getSize() {
     return size;
 }
 
+// A move that fails leaves the position where it was: cutting there would lose data.
 std::int32_t SystemFile::setSize(std::int32_t size) {
     if (!writable) {
         return 0;
     }
     std::int32_t position = getPosition();
-    moveTo(size, FILE_BEGIN);
-    SetEndOfFile(handle);
+    bool cut = moveTo(size, FILE_BEGIN) != INVALID_SET_FILE_POINTER && SetEndOfFile(handle) != 0;
     moveTo(position, FILE_BEGIN);
-    return size;
+    return cut ? size : 0;
 }
 
 bool SystemFile::isWritable() {

@@ -25,6 +25,7 @@ public:
     bool rewind() override;
     bool flush() override;
     std::int32_t getSize() override;
+    // `size`, or 0 when the file is not writable or cannot take that size.
     std::int32_t setSize(std::int32_t size) override;
     bool isWritable() override;
     bool isReadable() override;
