@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -13,12 +14,13 @@ class Ring {
 public:
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
+    std::size_t capacity() const { return items.size(); }
 
     T& operator[](std::size_t index) { return items[(head + index) & (items.size() - 1)]; }
 
     void push(const T& item) {
         if (count == items.size()) {
-            grow();
+            resize(items.empty() ? 64 : items.size() * 2);
         }
         items[(head + count) & (items.size() - 1)] = item;
         ++count;
@@ -49,9 +51,16 @@ public:
         count = 0;
     }
 
+    // Makes room for `size` items, so that pushing up to that many allocates nothing.
+    void reserve(std::size_t size) {
+        if (size > items.size()) {
+            resize(std::bit_ceil(size));
+        }
+    }
+
 private:
-    void grow() {
-        std::vector<T> larger(items.empty() ? 64 : items.size() * 2);
+    void resize(std::size_t size) {
+        std::vector<T> larger(size);
         for (std::size_t i = 0; i < count; ++i) {
             larger[i] = (*this)[i];
         }

@@ -194,7 +194,12 @@ ThreadQueue::Next ThreadQueue::next(MSG& message, const MessageFilter& filter, b
             return Next::Sent;
         }
         if (taken.empty()) {
-            taken.swap(posted);
+            if (!posted.empty()) {
+                taken.swap(posted);
+                // The two blocks take turns at receiving posts; kept the same size, they
+                // grow once for a larger backlog rather than once each.
+                posted.reserve(taken.capacity());
+            }
         } else {
             while (!posted.empty()) {
                 taken.push(posted.take(0));
