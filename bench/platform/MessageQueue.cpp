@@ -1,6 +1,9 @@
-// Posting thread messages from one thread to another and taking them there, beside a plain
-// queue of pointers under a mutex and a condition variable. Counts heap allocations per
-// message as well.
+// Post-then-get throughput of thread messages from one thread to another, beside a plain
+// queue of pointers under a mutex and a condition variable, with the heap allocations per
+// message. The poster stays at most a window of messages ahead of the consumer, so that both
+// queues run at a steady working size rather than with a backlog that grows without end.
+
+#include "RatioReporter.h"
 
 #include "platform/windows.h"
 
@@ -18,7 +21,41 @@ namespace {
 
 std::atomic<long> allocations{0};
 
+constexpr long batch = 256;
+constexpr long window = 4 * batch; // messages in flight before a batch starts, at most
+
 constexpr UINT Item = WM_USER + 1;
+// Makes the consumer wait until `held` is cleared, so that posts pile up behind it; it sets
+// `holding` meanwhile.
+constexpr UINT Hold = WM_USER + 2;
+
+// Counts what the consumer has taken, on a cache line of its own.
+struct Progress {
+    alignas(64) std::atomic<long> taken{0};
+
+    void waitFor(long count) const {
+        while (taken.load(std::memory_order_relaxed) < count) {
+            std::this_thread::yield();
+        }
+    }
+};
+
+// The timed loop of both benchmarks: `post` sends one message, `progress` counts arrivals.
+template <typename Post>
+void postPaced(benchmark::State& state, const Progress& progress, long& posted, Post post) {
+    long before = allocations.load();
+    for (auto _ : state) {
+        if (posted % batch == 0) {
+            progress.waitFor(posted - window);
+        }
+        post(posted);
+        ++posted;
+    }
+    progress.waitFor(posted);
+    state.counters["allocations/message"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations());
+}
 
 class Consumer {
 public:
@@ -28,7 +65,11 @@ public:
             PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
             id = GetCurrentThreadId();
             while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-                taken.fetch_add(1, std::memory_order_relaxed);
+                holding = msg.message == Hold;
+                while (msg.message == Hold && held.load()) {
+                    std::this_thread::yield();
+                }
+                progress.taken.fetch_add(1, std::memory_order_relaxed);
             }
         });
         while (id.load() == 0) {
@@ -39,15 +80,11 @@ public:
         PostThreadMessageA(id, WM_QUIT, 0, 0);
         worker.join();
     }
-    void waitFor(long count) {
-        while (taken.load(std::memory_order_relaxed) < count) {
-            std::this_thread::yield();
-        }
-    }
 
     std::atomic<DWORD> id{0};
-    // Away from `id`, which the poster reads.
-    alignas(64) std::atomic<long> taken{0};
+    std::atomic<bool> held{false};
+    std::atomic<bool> holding{false};
+    Progress progress;
 
 private:
     std::thread worker;
@@ -55,23 +92,22 @@ private:
 
 void BM_ThreadMessageQueue(benchmark::State& state) {
     Consumer consumer;
-    long posted = 0;
-    // Warm up, so that the queue's storage has grown to its working size.
-    for (int i = 0; i < 100000; ++i) {
-        PostThreadMessageA(consumer.id, Item, static_cast<WPARAM>(i), 0);
-    }
-    posted = 100000;
-    consumer.waitFor(posted);
-    long before = allocations.load();
     const DWORD target = consumer.id;
-    for (auto _ : state) {
-        PostThreadMessageA(target, Item, static_cast<WPARAM>(posted), 0);
-        ++posted;
+    // Grows the queue to the largest backlog the pacing allows, once, before timing starts.
+    consumer.held = true;
+    PostThreadMessageA(target, Hold, 0, 0);
+    while (!consumer.holding.load()) {
+        std::this_thread::yield();
     }
-    consumer.waitFor(posted);
-    state.counters["allocations/message"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations());
+    for (long i = 0; i < window + batch; ++i) {
+        PostThreadMessageA(target, Item, 0, 0);
+    }
+    consumer.held = false;
+    long posted = window + batch + 1;
+    consumer.progress.waitFor(posted);
+    postPaced(state, consumer.progress, posted, [target](long sequence) {
+        PostThreadMessageA(target, Item, static_cast<WPARAM>(sequence), 0);
+    });
 }
 BENCHMARK(BM_ThreadMessageQueue)->UseRealTime();
 
@@ -100,28 +136,18 @@ private:
 
 void BM_MutexConditionQueue(benchmark::State& state) {
     PointerQueue queue;
-    std::atomic<long> taken{0};
+    Progress progress;
     static int stop;
     std::thread consumer([&] {
         while (queue.pop() != &stop) {
-            taken.fetch_add(1, std::memory_order_relaxed);
+            progress.taken.fetch_add(1, std::memory_order_relaxed);
         }
     });
     static int item;
-    long before = allocations.load();
     long posted = 0;
-    for (auto _ : state) {
-        queue.push(&item);
-        ++posted;
-    }
-    while (taken.load(std::memory_order_relaxed) < posted) {
-        std::this_thread::yield();
-    }
-    state.counters["allocations/message"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    postPaced(state, progress, posted, [&queue](long) { queue.push(&item); });
     queue.push(&stop);
     consumer.join();
-    state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MutexConditionQueue)->UseRealTime();
 
@@ -143,4 +169,15 @@ BENCHMARK(BM_MutexConditionQueue)->UseRealTime();
     std::free(block);
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    korvel::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("thread message queue / mutex and condition variable queue",
+                        "BM_ThreadMessageQueue", "BM_MutexConditionQueue");
+    benchmark::Shutdown();
+    return 0;
+}
