@@ -33,7 +33,7 @@ private:
 };
 
 BOOL setEvent(HANDLE event, bool state) {
-    const auto object = findObject<EventObject>(event);
+    const auto object = findRecentObject<EventObject>(event);
     if (!object)
         return FALSE;
     object->set(state);

@@ -1,5 +1,7 @@
 #include "kernel/HandleTable.h"
 
+#include <array>
+
 namespace korvel::platform {
 
 namespace {
@@ -9,6 +11,29 @@ constexpr std::uint64_t maximumSlots = std::uint64_t{1} << 29;
 // Bits 0 and 1 stay clear, so no handle equals a pseudo handle or INVALID_HANDLE_VALUE.
 HANDLE encode(std::uint64_t index, std::uint32_t generation) {
     return reinterpret_cast<HANDLE>((std::uint64_t{generation} << 32) | ((index + 1) << 2));
+}
+
+// The calling thread's last few look-ups through findRecent(), valid while no handle has been
+// removed since.
+struct RecentHandles {
+    struct Entry {
+        HANDLE handle = nullptr;
+        std::shared_ptr<KernelObject> object;
+    };
+
+    std::array<Entry, 4> entries;
+    std::size_t next = 0;
+    std::uint64_t removals = 0;
+
+    ~RecentHandles();
+};
+
+thread_local RecentHandles recentHandles;
+// Set once recentHandles is gone; look-ups later in the thread's life hold their object.
+thread_local bool recentHandlesGone = false;
+
+RecentHandles::~RecentHandles() {
+    recentHandlesGone = true;
 }
 
 } // namespace
@@ -67,7 +92,31 @@ std::shared_ptr<KernelObject> HandleTable::remove(HANDLE handle) {
     if (!index)
         return nullptr;
     freeSlots.push_back(static_cast<std::uint32_t>(*index));
+    removals.fetch_add(1, std::memory_order_release);
     return std::move(slots[*index].object);
+}
+
+KernelObject* HandleTable::findRecent(HANDLE handle, std::shared_ptr<KernelObject>& held) {
+    if (recentHandlesGone) {
+        held = find(handle);
+        return held.get();
+    }
+    RecentHandles& recent = recentHandles;
+    const std::uint64_t removed = removals.load(std::memory_order_acquire);
+    if (recent.removals != removed) {
+        recent.entries = {};
+        recent.removals = removed;
+    }
+    for (const auto& entry : recent.entries)
+        if (entry.handle == handle && entry.object)
+            return entry.object.get();
+    auto object = find(handle);
+    if (!object)
+        return nullptr;
+    auto& entry = recent.entries[recent.next];
+    recent.next = (recent.next + 1) % recent.entries.size();
+    entry = {handle, std::move(object)};
+    return entry.object.get();
 }
 
 } // namespace korvel::platform

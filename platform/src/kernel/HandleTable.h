@@ -2,6 +2,7 @@
 
 #include "platform/kernel.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,11 @@ public:
     std::shared_ptr<KernelObject> find(HANDLE handle) const;
     std::shared_ptr<KernelObject> remove(HANDLE handle);
 
+    // Like find(), but the calling thread keeps the objects of its last few look-ups, so that
+    // looking one up again takes no lock. Sets `held` only when the object is not kept; the
+    // pointer stays valid until the thread's next findRecent() or while `held` lives.
+    KernelObject* findRecent(HANDLE handle, std::shared_ptr<KernelObject>& held);
+
     template <typename T>
     std::shared_ptr<T> find(HANDLE handle) const {
         auto object = find(handle);
@@ -53,6 +59,8 @@ private:
     mutable std::mutex lock;
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
+    // Counts removals, so that a thread's recent look-up is known to be stale.
+    std::atomic<std::uint64_t> removals{0};
 };
 
 // Makes the object and its handle; null, with the last error set, when either fails.
@@ -89,6 +97,35 @@ std::shared_ptr<T> findObject(HANDLE handle) {
     if (!object)
         SetLastError(ERROR_INVALID_HANDLE);
     return object;
+}
+
+// An object found by findRecentObject(): borrowed from the calling thread's recent look-up,
+// or held here.
+template <typename T>
+class RecentObject {
+public:
+    RecentObject(T* object, std::shared_ptr<KernelObject> held)
+        : object(object), held(std::move(held)) {}
+
+    explicit operator bool() const { return object != nullptr; }
+    T* operator->() const { return object; }
+    T& operator*() const { return *object; }
+
+private:
+    T* object;
+    std::shared_ptr<KernelObject> held;
+};
+
+// As findObject(), for the calls that look up the same handle over and over.
+template <typename T>
+RecentObject<T> findRecentObject(HANDLE handle) {
+    std::shared_ptr<KernelObject> held;
+    KernelObject* object = HandleTable::instance().findRecent(handle, held);
+    if (!object || !T::holds(object->kind)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return {nullptr, nullptr};
+    }
+    return {static_cast<T*>(object), std::move(held)};
 }
 
 } // namespace korvel::platform

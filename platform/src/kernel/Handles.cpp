@@ -46,7 +46,7 @@ BOOL WINAPI DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetPr
 }
 
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds) {
-    const auto waitable = findObject<Waitable>(object);
+    const auto waitable = findRecentObject<Waitable>(object);
     if (!waitable)
         return WAIT_FAILED;
     return waitable->wait(milliseconds);

@@ -1,7 +1,7 @@
 #include "kernel/Error.h"
 #include "kernel/Waitable.h"
 
-#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace korvel::platform {
@@ -15,21 +15,20 @@ class OwnedMutexes {
 public:
     ~OwnedMutexes();
 
-    static void add(const std::shared_ptr<MutexObject>& mutex);
-    static void remove(const MutexObject* mutex);
+    static void add(std::shared_ptr<MutexObject> mutex);
+    // Hands back the thread's reference, so that the mutex outlives the caller's use of it.
+    static std::shared_ptr<MutexObject> remove(const MutexObject* mutex);
 
 private:
-    struct Owned {
-        const MutexObject* mutex;
-        std::weak_ptr<MutexObject> object;
-    };
-    std::vector<Owned> mutexes;
+    std::vector<std::shared_ptr<MutexObject>> mutexes;
 };
 
 thread_local OwnedMutexes ownedMutexes;
 // Set once ownedMutexes is gone; locks taken later in the thread's life are not tracked.
 thread_local bool ownedMutexesGone = false;
 
+// Free or owned by one thread, recursively. Taking a free mutex and releasing it when nobody
+// waits touch only atomics; `lock` and `changed` serve the threads that have to sleep.
 class MutexObject : public Waitable, public std::enable_shared_from_this<MutexObject> {
 public:
     MutexObject() : Waitable(ObjectKind::Mutex) {}
@@ -37,78 +36,99 @@ public:
     static bool holds(ObjectKind kind) { return kind == ObjectKind::Mutex; }
 
     void acquireInitially() {
-        std::lock_guard guard(lock);
-        take(GetCurrentThreadId());
+        owner.store(GetCurrentThreadId());
+        take();
+    }
+
+    DWORD wait(DWORD milliseconds) override {
+        if (const auto result = tryAcquire())
+            return *result;
+        sleepers.fetch_add(1);
+        const DWORD result = Waitable::wait(milliseconds);
+        sleepers.fetch_sub(1);
+        return result;
     }
 
     bool release() {
-        std::lock_guard guard(lock);
-        if (count == 0 || owner != GetCurrentThreadId())
+        if (owner.load(std::memory_order_relaxed) != GetCurrentThreadId())
             return false;
         if (--count == 0) {
-            owner = 0;
-            OwnedMutexes::remove(this);
-            changed.notify_all();
+            const auto reference = OwnedMutexes::remove(this);
+            setFree();
         }
         return true;
     }
 
-    void abandon(DWORD thread) {
-        std::lock_guard guard(lock);
-        if (count == 0 || owner != thread)
-            return;
+    // On the owning thread as it ends.
+    void abandon() {
         count = 0;
-        owner = 0;
         abandoned = true;
-        changed.notify_all();
+        setFree();
     }
 
 protected:
+    // Safe with or without `lock` held.
     std::optional<DWORD> tryAcquire() override {
         const DWORD self = GetCurrentThreadId();
-        if (count != 0 && owner != self)
-            return std::nullopt;
-        if (count != 0) {
+        if (owner.load(std::memory_order_relaxed) == self) {
             ++count;
             return WAIT_OBJECT_0;
         }
-        take(self);
+        DWORD expected = 0;
+        if (!owner.compare_exchange_strong(expected, self))
+            return std::nullopt;
+        take();
         const DWORD result = abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
         abandoned = false;
         return result;
     }
 
 private:
-    void take(DWORD self) {
-        owner = self;
+    void take() {
         count = 1;
         OwnedMutexes::add(shared_from_this());
     }
 
-    DWORD owner = 0;
+    // A sleeper counts itself before it tries to take the mutex, so either it sees the mutex
+    // free or this sees the sleeper.
+    void setFree() {
+        owner.store(0);
+        if (sleepers.load() != 0) {
+            std::lock_guard guard(lock);
+            changed.notify_all();
+        }
+    }
+
+    std::atomic<DWORD> owner{0};
+    std::atomic<int> sleepers{0};
+    // Touched only by the owner; taking and freeing `owner` orders them between owners.
     DWORD count = 0;
     bool abandoned = false;
 };
 
 OwnedMutexes::~OwnedMutexes() {
     ownedMutexesGone = true;
-    const DWORD self = GetCurrentThreadId();
-    for (const auto& owned : mutexes)
-        if (const auto mutex = owned.object.lock())
-            mutex->abandon(self);
+    for (const auto& mutex : mutexes)
+        mutex->abandon();
 }
 
-void OwnedMutexes::add(const std::shared_ptr<MutexObject>& mutex) {
+void OwnedMutexes::add(std::shared_ptr<MutexObject> mutex) {
     if (!ownedMutexesGone)
-        ownedMutexes.mutexes.push_back({mutex.get(), mutex});
+        ownedMutexes.mutexes.push_back(std::move(mutex));
 }
 
-void OwnedMutexes::remove(const MutexObject* mutex) {
+std::shared_ptr<MutexObject> OwnedMutexes::remove(const MutexObject* mutex) {
     if (ownedMutexesGone)
-        return;
-    std::erase_if(ownedMutexes.mutexes, [mutex](const Owned& owned) {
-        return owned.mutex == mutex || owned.object.expired();
-    });
+        return nullptr;
+    auto& mutexes = ownedMutexes.mutexes;
+    for (auto owned = mutexes.rbegin(); owned != mutexes.rend(); ++owned) {
+        if (owned->get() == mutex) {
+            auto reference = std::move(*owned);
+            mutexes.erase(std::next(owned).base());
+            return reference;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -125,7 +145,7 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name
 }
 
 BOOL WINAPI ReleaseMutex(HANDLE mutex) {
-    const auto object = findObject<MutexObject>(mutex);
+    const auto object = findRecentObject<MutexObject>(mutex);
     if (!object)
         return FALSE;
     if (!object->release())

@@ -22,7 +22,7 @@ public:
     }
 
     // WAIT_OBJECT_0 or WAIT_ABANDONED once acquired, WAIT_TIMEOUT when the time ran out.
-    DWORD wait(DWORD milliseconds);
+    virtual DWORD wait(DWORD milliseconds);
 
 protected:
     // With `lock` held: takes the object if it is signalled.

@@ -74,6 +74,60 @@ TEST(Mutex, ExcludesOtherThreads) {
     CloseHandle(mutex);
 }
 
+TEST(Mutex, TimedWaitersSleepUntilReleasedAndRecurseUnderContention) {
+    const HANDLE mutex = newMutex();
+    int counter = 0;
+    std::atomic<int> failures = 0;
+    std::thread workers[4];
+    for (auto& worker : workers)
+        worker = std::thread([&] {
+            for (int i = 0; i < 2000; ++i) {
+                if (WaitForSingleObject(mutex, 10000) != WAIT_OBJECT_0 ||
+                    WaitForSingleObject(mutex, 0) != WAIT_OBJECT_0) {
+                    ++failures;
+                    return;
+                }
+                ++counter;
+                if (!ReleaseMutex(mutex) || !ReleaseMutex(mutex))
+                    ++failures;
+            }
+        });
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(counter, 8000);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "left free";
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
+TEST(Mutex, ASleepingWaiterLearnsOfAbandonment) {
+    const HANDLE mutex = newMutex();
+    const HANDLE taken = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::thread owner([&] {
+        WaitForSingleObject(mutex, 0);
+        SetEvent(taken);
+        Sleep(20);
+    });
+    ASSERT_EQ(WaitForSingleObject(taken, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(mutex, 10000), WAIT_ABANDONED);
+    owner.join();
+    EXPECT_EQ(ReleaseMutex(mutex), TRUE);
+    CloseHandle(taken);
+    CloseHandle(mutex);
+}
+
+TEST(Mutex, AThreadMayCloseAMutexItOwnsAndEnd) {
+    onOtherThread([] {
+        const HANDLE mutex = newMutex(TRUE);
+        EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(CloseHandle(mutex), TRUE);
+        SetLastError(0);
+        EXPECT_EQ(ReleaseMutex(mutex), FALSE);
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    });
+}
+
 TEST(Event, ManualResetReleasesEveryWaiterUntilReset) {
     const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(event, nullptr);
@@ -144,6 +198,34 @@ TEST(Handles, ClosedAndBogusHandlesFailEveryCall) {
     }
     for (const HANDLE handle : closed)
         EXPECT_EQ(CloseHandle(handle), FALSE) << "closed twice";
+}
+
+// Handles in use are looked up again and again; closing one must still end it at once, on
+// the thread that closed it and on every other.
+TEST(Handles, AHandleInUseFailsOnceClosed) {
+    const HANDLE mutex = newMutex();
+    const HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    const HANDLE other = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    const auto use = [&] {
+        EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(ReleaseMutex(mutex), TRUE);
+        EXPECT_EQ(SetEvent(event), TRUE);
+        EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0);
+    };
+    use();
+    onOtherThread(use);
+    ASSERT_EQ(CloseHandle(mutex), TRUE);
+    onOtherThread([&] { ASSERT_EQ(CloseHandle(event), TRUE); });
+    const auto expectClosed = [&] {
+        EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_FAILED);
+        EXPECT_EQ(ReleaseMutex(mutex), FALSE);
+        EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED);
+        EXPECT_EQ(SetEvent(event), FALSE);
+        EXPECT_EQ(WaitForSingleObject(other, 0), WAIT_OBJECT_0) << "still open";
+    };
+    expectClosed();
+    onOtherThread(expectClosed);
+    CloseHandle(other);
 }
 
 TEST(Handles, AClosedHandleStaysInvalidWhenItsSlotIsReused) {
