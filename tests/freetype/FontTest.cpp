@@ -171,19 +171,35 @@ TEST_P(DemonstrationFont, AtlasHasOneCellPerDistinctGlyphInSixteenColumns) {
     }
 }
 
-TEST_P(DemonstrationFont, GlyphRecordsMatchWhatFreetypeRenders) {
-    FontPointer font = load(demoFont(GetParam()), request(32.0f, 1));
-    PlainFace plain(demoFont(GetParam()), 32, 1);
-    for (int code : {int(' '), int('1'), int('A'), int('B'), int('a'), int('g'), int('~'), 0xE9}) {
-        SCOPED_TRACE(code);
-        FT_GlyphSlot slot = plain.render(code);
-        const Font::Glyph& glyph = font->getGlyph(code);
-        EXPECT_EQ(glyph.width, int(slot->bitmap.width));
-        EXPECT_EQ(glyph.height, int(slot->bitmap.rows));
-        EXPECT_EQ(glyph.advanceX, slot->metrics.horiAdvance / 64.0f);
-        EXPECT_EQ(glyph.advanceY, slot->metrics.vertAdvance / 64.0f);
-        EXPECT_EQ(glyph.bearingX, slot->metrics.horiBearingX / 64.0f);
-        EXPECT_EQ(glyph.bearingY, slot->metrics.horiBearingY / 64.0f);
+// Every code, at small, common and large sizes: the record and the cell's pixels are what
+// FreeType renders for it, at full size.
+TEST_P(DemonstrationFont, GlyphsAreWhatFreetypeRenders) {
+    for (int size : {9, 32, 77}) {
+        FontPointer font = load(demoFont(GetParam()), request(float(size), 1));
+        PlainFace plain(demoFont(GetParam()), size, 1);
+        std::vector<std::uint8_t> bytes = atlasBytes(*font);
+        for (int code = 0; code < Font::codeCount; ++code) {
+            SCOPED_TRACE(std::to_string(size) + " px, code " + std::to_string(code));
+            FT_GlyphSlot slot = plain.render(code);
+            const FT_Bitmap& bitmap = slot->bitmap;
+            const Font::Glyph& glyph = font->getGlyph(code);
+            ASSERT_EQ(glyph.width, int(bitmap.width));
+            ASSERT_EQ(glyph.height, int(bitmap.rows));
+            EXPECT_EQ(glyph.advanceX, slot->metrics.horiAdvance / 64.0f);
+            EXPECT_EQ(glyph.advanceY, slot->metrics.vertAdvance / 64.0f);
+            EXPECT_EQ(glyph.bearingX, slot->metrics.horiBearingX / 64.0f);
+            EXPECT_EQ(glyph.bearingY, slot->metrics.horiBearingY / 64.0f);
+            ASSERT_EQ(bitmap.pixel_mode, FT_PIXEL_MODE_GRAY);
+            int mismatches = 0;
+            for (int y = 0; y < glyph.height; ++y) {
+                for (int x = 0; x < glyph.width; ++x) {
+                    int level = bitmap.buffer[y * bitmap.pitch + x];
+                    mismatches += pixel(bytes, *font, glyph.x + x, glyph.y + y) !=
+                                  level * 255 / int(bitmap.num_grays);
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
     }
 }
 
