@@ -308,6 +308,37 @@ TEST_F(GuiWindowTest, ViewsPlacedInAnOpenWindowByItsOwnerLiveOnTheLoopThread) {
     window.settle();
 }
 
+// The loop thread walks the views for every activation while the owner places and removes
+// them; each view hears of everything on the loop thread, its focus loss included.
+TEST_F(GuiWindowTest, TheOwnersViewChangesReachTheLoopThreadWhole) {
+    RecordingView* resident = place({0.0f, 0.0f, 20.0f, 20.0f});
+    ASSERT_TRUE(window.show());
+    HWND hwnd = nullptr;
+    window.onLoop([&] { hwnd = window.getHwnd(); });
+    constexpr int Rounds = 20;
+    DWORD loopThread = window.getThread()->getId();
+    for (int round = 0; round < Rounds; ++round) {
+        PostMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+        RecordingView* late = place({5.0f, 5.0f, 40.0f, 30.0f});
+        late->acquire();
+        window.onLoop([&] { window.setFocus(late); });
+        PostMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
+        EXPECT_TRUE(window.removeView(late));
+        EXPECT_EQ(window.getFocus(), nullptr);
+        for (const testing::Call& call : late->calls) {
+            EXPECT_EQ(call.thread, loopThread) << call.operation;
+        }
+        EXPECT_EQ(late->callsOf("focusLost").size(), 1u);
+        late->release();
+    }
+    // The window manager may activate the window as well.
+    EXPECT_TRUE(window.waitFor([&] {
+        return resident->callsOf("activated").size() >= Rounds &&
+               resident->callsOf("deactivated").size() >= Rounds;
+    }));
+    window.onLoop([&] { EXPECT_EQ(window.getViews().count(), 1); });
+}
+
 TEST_F(GuiWindowTest, ViewsAddedToAnOpenWindowOnItsLoopThreadAreRealized) {
     ASSERT_TRUE(window.show());
     RecordingView* late = nullptr;

@@ -275,6 +275,9 @@ void Window::setSize(const graphics::Size& size) {
 }
 
 bool Window::addView(View* view) {
+    if (awayFromLoop()) {
+        return handOver(AddView, view);
+    }
     if (view == nullptr || view->window != nullptr || view->parent != nullptr ||
         view->getMessenger() != nullptr) {
         return false;
@@ -283,12 +286,15 @@ bool Window::addView(View* view) {
     attach(view);
     view->window = this;
     if (isOpen()) {
-        onLoopThread(RealizeView, view);
+        view->realize();
     }
     return true;
 }
 
 bool Window::removeView(View* view) {
+    if (awayFromLoop()) {
+        return handOver(RemoveView, view);
+    }
     if (view == nullptr || view->window != this || view->parent != nullptr) {
         return false;
     }
@@ -297,6 +303,9 @@ bool Window::removeView(View* view) {
 }
 
 bool Window::removeAllViews() {
+    if (awayFromLoop()) {
+        return handOver(RemoveAllViews, nullptr);
+    }
     setFocus(nullptr);
     while (views.count() > 0) {
         takeOutView(*views.begin());
@@ -310,23 +319,21 @@ void Window::takeOutView(View* view) {
         setFocus(nullptr);
     }
     if (isOpen()) {
-        onLoopThread(UnrealizeView, view);
+        view->unrealize();
     }
     view->window = nullptr;
     views.remove(view);
     detach(view);
 }
 
-// Native windows belong to the loop thread, which alone may destroy them: another caller
-// hands the work over and waits for it.
-void Window::onLoopThread(UINT work, View* view) {
-    if (system::Thread::current() != getThread()) {
-        SendMessageA(hwnd, work, 0, reinterpret_cast<LPARAM>(view));
-    } else if (work == RealizeView) {
-        view->realize();
-    } else {
-        view->unrealize();
-    }
+// While the window is open its views belong to the loop thread, which alone may make and
+// destroy their native windows.
+bool Window::awayFromLoop() const {
+    return isOpen() && system::Thread::current() != getThread();
+}
+
+bool Window::handOver(UINT call, View* view) {
+    return SendMessageA(hwnd, call, 0, reinterpret_cast<LPARAM>(view)) != 0;
 }
 
 bool Window::setFocus(View* view) {
@@ -539,12 +546,12 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
     case WM_CLOSE:
         close();
         return 0;
-    case RealizeView:
-        reinterpret_cast<View*>(lParam)->realize();
-        return 0;
-    case UnrealizeView:
-        reinterpret_cast<View*>(lParam)->unrealize();
-        return 0;
+    case AddView:
+        return addView(reinterpret_cast<View*>(lParam));
+    case RemoveView:
+        return removeView(reinterpret_cast<View*>(lParam));
+    case RemoveAllViews:
+        return removeAllViews();
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:

@@ -76,6 +76,7 @@ public:
     void setTitle(const char* text);
     // The client size; while open the native window follows and reports back.
     void setSize(const graphics::Size& size);
+    // While the window is open, another thread's call is carried out on the loop thread.
     bool addView(View* view);
     bool removeView(View* view);
     bool removeAllViews();
@@ -121,9 +122,11 @@ public:
     static graphics::Rect paintArea(const PAINTSTRUCT& paint);
 
 private:
-    // Window messages of the class: realize or unrealize the view in lParam.
-    static constexpr UINT RealizeView = WM_USER + 1;
-    static constexpr UINT UnrealizeView = WM_USER + 2;
+    // Window messages of the class that carry a view change from another thread; lParam is
+    // the view.
+    static constexpr UINT AddView = WM_USER + 1;
+    static constexpr UINT RemoveView = WM_USER + 2;
+    static constexpr UINT RemoveAllViews = WM_USER + 3;
 
     struct LogicalPalette {
         WORD version = 0;
@@ -135,7 +138,8 @@ private:
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     void createPalette();
     void takeOutView(View* view);
-    void onLoopThread(UINT work, View* view);
+    bool awayFromLoop() const;
+    bool handOver(UINT call, View* view);
     View* viewParameter(application::Message* message);
     void paintView(View* view);
     void waitDone();
