@@ -1,12 +1,15 @@
 // Throughput of handing messages from one thread to another: the framework's Messenger::send
 // to a Looper, the bare platform thread queue it is built on, and a plain mutex and
 // condition-variable queue for comparison. Each iteration hands over one batch and waits
-// until the receiving thread has taken all of it.
+// until the receiving thread has taken all of it. Closes with the framework's time per batch
+// over each of the others'.
 
 #include "korvel/application/Looper.h"
 #include "korvel/system/Signal.h"
 
 #include "platform/windows.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -131,4 +134,11 @@ BENCHMARK(conditionVariableQueue)->Name("send/mutex and condition variable")->Us
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return korvel::bench::runWithRatios(
+        argc, argv,
+        {{"framework send / bare platform queue", "send/framework Looper",
+          "send/bare platform queue"},
+         {"framework send / mutex and condition variable", "send/framework Looper",
+          "send/mutex and condition variable"}});
+}
