@@ -47,7 +47,7 @@ void sample(const Sampling& sampling) {
             target += elementSize;
         }
         double t = double(e) + double(s.ys);
-        // Rounding can never carry the row past the last one.
+        // The step after the last target row would leave the source: stay on its last row.
         auto nextIndex = static_cast<std::int32_t>(sourceIndex + std::floor(t));
         if (nextIndex > s.sourceHeight - 1) {
             nextIndex = s.sourceHeight - 1;
