@@ -71,17 +71,25 @@ TEST_F(WindowTest, CreationFailsClearly) {
 
 TEST_F(WindowTest, WithoutADisplayCreationFailsWithoutHanging) {
     std::string saved = std::getenv("DISPLAY");
-    HWND hwnd = reinterpret_cast<HWND>(1);
-    DWORD error = 0;
-    setenv("DISPLAY", ":59999", 1);
-    std::thread([&] {
-        hwnd = CreateWindowExA(0, recordingClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
-                               nullptr, nullptr, nullptr);
-        error = GetLastError();
-    }).join();
-    setenv("DISPLAY", saved.c_str(), 1);
-    EXPECT_EQ(hwnd, nullptr);
-    EXPECT_EQ(error, ERROR_DEVICE_NOT_CONNECTED);
+    // No display named, and one that nobody serves.
+    for (const char* display : {static_cast<const char*>(nullptr), ":59999"}) {
+        HWND hwnd = reinterpret_cast<HWND>(1);
+        DWORD error = 0;
+        if (display == nullptr) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", display, 1);
+        }
+        std::thread([&] {
+            hwnd = CreateWindowExA(0, recordingClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                                   nullptr, nullptr, nullptr, nullptr);
+            error = GetLastError();
+        }).join();
+        setenv("DISPLAY", saved.c_str(), 1);
+        const char* name = display == nullptr ? "unset" : display;
+        EXPECT_EQ(hwnd, nullptr) << name;
+        EXPECT_EQ(error, ERROR_DEVICE_NOT_CONNECTED) << name;
+    }
 }
 
 std::atomic<WNDPROC> originalProcedure{nullptr};
