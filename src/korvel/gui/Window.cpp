@@ -127,17 +127,19 @@ void Window::paintView(View* view) {
     EndPaint(hwnd, &paint);
 }
 
-bool Window::realizeViews() {
+void Window::eachView(bool (View::*operation)()) {
     for (View* view : views) {
-        view->realize();
+        (view->*operation)();
     }
+}
+
+bool Window::realizeViews() {
+    eachView(&View::realize);
     return true;
 }
 
 bool Window::unrealizeViews() {
-    for (View* view : views) {
-        view->unrealize();
-    }
+    eachView(&View::unrealize);
     return true;
 }
 
@@ -206,16 +208,12 @@ bool Window::onMouseWheel(float distance, unsigned state) {
 }
 
 bool Window::onActivated() {
-    for (View* view : views) {
-        view->onWindowActivated();
-    }
+    eachView(&View::onWindowActivated);
     return true;
 }
 
 bool Window::onDeactivated() {
-    for (View* view : views) {
-        view->onWindowDeactivated();
-    }
+    eachView(&View::onWindowDeactivated);
     return true;
 }
 

@@ -137,6 +137,7 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     void createPalette();
+    void eachView(bool (View::*operation)());
     void takeOutView(View* view);
     bool awayFromLoop() const;
     bool handOver(UINT call, View* view);
