@@ -222,6 +222,25 @@ protected:
     HWND viewHwnd = nullptr;
 };
 
+// Where a view at (10, 20, 100, 50) with `layout` ends up when its window grows by 10 x 20.
+struct AnchorCase {
+    std::uint32_t layout;
+    graphics::Rect expected;
+};
+
+inline constexpr AnchorCase AnchorCases[] = {
+    {0x00, {10, 20, 100, 50}}, {0x01, {10, 20, 100, 50}}, {0x02, {20, 20, 100, 50}},
+    {0x03, {10, 20, 110, 50}}, {0x10, {10, 20, 100, 50}}, {0x20, {10, 40, 100, 50}},
+    {0x30, {10, 20, 100, 70}}, {0x22, {20, 40, 100, 50}}, {0x33, {10, 20, 110, 70}},
+};
+
+inline void expectFrame(const graphics::Rect& frame, const graphics::Rect& expected) {
+    EXPECT_EQ(frame.x, expected.x);
+    EXPECT_EQ(frame.y, expected.y);
+    EXPECT_EQ(frame.width, expected.width);
+    EXPECT_EQ(frame.height, expected.height);
+}
+
 // Sends `what` to `window` with a "view" parameter naming `view`.
 inline void sendWithView(Window& window, int what, object::Object* view) {
     auto* message = new application::Message{what, nullptr, &window};

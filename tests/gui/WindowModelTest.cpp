@@ -102,20 +102,10 @@ TEST(GuiWindow, GivesAndTakesTheFocus) {
 
 // Views placed before the window opens follow setSize at once.
 TEST(GuiWindow, SetSizeBeforeShowLaysOutByAnchors) {
-    struct Case {
-        std::uint32_t layout;
-        graphics::Rect expected;
-    };
-    // Each view starts at (10, 20, 100, 50); the window grows by 10 x 20.
-    const Case cases[] = {
-        {0x00, {10, 20, 100, 50}}, {0x01, {10, 20, 100, 50}}, {0x02, {20, 20, 100, 50}},
-        {0x03, {10, 20, 110, 50}}, {0x10, {10, 20, 100, 50}}, {0x20, {10, 40, 100, 50}},
-        {0x30, {10, 20, 100, 70}}, {0x22, {20, 40, 100, 50}}, {0x33, {10, 20, 110, 70}},
-    };
     Window window;
     window.setSize({400.0f, 300.0f});
     std::vector<RecordingView*> views;
-    for (const Case& c : cases) {
+    for (const testing::AnchorCase& c : testing::AnchorCases) {
         auto* view = new RecordingView({10.0f, 20.0f, 100.0f, 50.0f});
         view->setLayout(c.layout);
         window.addView(view);
@@ -124,14 +114,11 @@ TEST(GuiWindow, SetSizeBeforeShowLaysOutByAnchors) {
     }
     window.setSize({410.0f, 320.0f});
     for (std::size_t i = 0; i < views.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << cases[i].layout);
-        const graphics::Rect& frame = views[i]->getFrame();
-        EXPECT_EQ(frame.x, cases[i].expected.x);
-        EXPECT_EQ(frame.y, cases[i].expected.y);
-        EXPECT_EQ(frame.width, cases[i].expected.width);
-        EXPECT_EQ(frame.height, cases[i].expected.height);
-        EXPECT_EQ(views[i]->sizes.size(), cases[i].layout == 0 ? 0u : 1u);
-        EXPECT_EQ(views[i]->getBounds().width, frame.width);
+        const testing::AnchorCase& c = testing::AnchorCases[i];
+        SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << c.layout);
+        testing::expectFrame(views[i]->getFrame(), c.expected);
+        EXPECT_EQ(views[i]->sizes.size(), c.layout == 0 ? 0u : 1u);
+        EXPECT_EQ(views[i]->getBounds().width, views[i]->getFrame().width);
     }
     EXPECT_EQ(window.getFrame().width, 410.0f);
     EXPECT_EQ(window.getPreviousFrame().width, 410.0f);

@@ -164,18 +164,9 @@ TEST_F(GuiWindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
 TEST_F(GuiWindowTest, AUserResizeLaysOutByAnchors) {
     platform::testing::XInput input;
     ASSERT_TRUE(input.available());
-    struct Case {
-        std::uint32_t layout;
-        graphics::Rect expected;
-    };
-    // Each view starts at (10, 20, 100, 50); the window grows by 10 x 20.
-    const Case cases[] = {
-        {0x01, {10, 20, 100, 50}}, {0x02, {20, 20, 100, 50}}, {0x03, {10, 20, 110, 50}},
-        {0x22, {20, 40, 100, 50}}, {0x33, {10, 20, 110, 70}}, {0x00, {10, 20, 100, 50}},
-    };
     window.setSize({300.0f, 200.0f});
     std::vector<RecordingView*> views;
-    for (const Case& c : cases) {
+    for (const testing::AnchorCase& c : testing::AnchorCases) {
         views.push_back(place({10.0f, 20.0f, 100.0f, 50.0f}, c.layout));
     }
     ASSERT_TRUE(window.show());
@@ -189,16 +180,13 @@ TEST_F(GuiWindowTest, AUserResizeLaysOutByAnchors) {
         EXPECT_EQ(window.getPreviousFrame().width, 310.0f);
         EXPECT_EQ(window.getPreviousFrame().height, 220.0f);
         for (std::size_t i = 0; i < views.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << cases[i].layout);
-            const graphics::Rect& frame = views[i]->getFrame();
-            EXPECT_EQ(frame.x, cases[i].expected.x);
-            EXPECT_EQ(frame.y, cases[i].expected.y);
-            EXPECT_EQ(frame.width, cases[i].expected.width);
-            EXPECT_EQ(frame.height, cases[i].expected.height);
+            const testing::AnchorCase& c = testing::AnchorCases[i];
+            SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << c.layout);
+            testing::expectFrame(views[i]->getFrame(), c.expected);
             RECT native{};
             GetClientRect(views[i]->getHwnd(), &native);
-            EXPECT_EQ(native.right, static_cast<LONG>(cases[i].expected.width));
-            EXPECT_EQ(native.bottom, static_cast<LONG>(cases[i].expected.height));
+            EXPECT_EQ(native.right, static_cast<LONG>(c.expected.width));
+            EXPECT_EQ(native.bottom, static_cast<LONG>(c.expected.height));
         }
     });
 }
@@ -256,7 +244,7 @@ TEST_F(GuiWindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
     input.resize(hwnd, 300, 300);
     ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width == 300.0f; }));
     input.resize(hwnd, 120, 100);
-    window.settle();
+    ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width != 300.0f; }));
     frame = frameOnLoop();
     EXPECT_EQ(frame.width, 256.0f) << "a user's resize stops at the minimum too";
     EXPECT_EQ(frame.height, 256.0f);
