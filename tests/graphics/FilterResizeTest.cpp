@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace korvel::graphics {
@@ -62,6 +63,11 @@ struct ResizeCase {
     std::vector<int> columns;
     std::vector<int> rows;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* out) {
+    *out << c.sourceWidth << "x" << c.sourceHeight << " to " << c.targetWidth << "x"
+         << c.targetHeight;
+}
 
 class ResizeIndices : public ::testing::TestWithParam<ResizeCase> {};
 

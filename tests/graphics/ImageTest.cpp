@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <limits>
+#include <ostream>
 
 namespace korvel::graphics {
 namespace {
@@ -12,6 +13,10 @@ struct RowCase {
     std::uint32_t format;
     std::int32_t rowBytesAtWidth5;
 };
+
+void PrintTo(const RowCase& c, std::ostream* out) {
+    *out << "format 0x" << std::hex << c.format;
+}
 
 class ImageRowBytes : public ::testing::TestWithParam<RowCase> {};
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace korvel::graphics {
 namespace {
 
@@ -60,6 +62,13 @@ struct ChunkCase {
     Bytes data;
     std::uint32_t format;
 };
+
+void PrintTo(const ChunkCase& c, std::ostream* out) {
+    *out << "colour type " << c.colorType;
+    if (c.chunk != nullptr) {
+        *out << " with " << c.chunk;
+    }
+}
 
 class AddedChunk : public ::testing::TestWithParam<ChunkCase> {};
 
@@ -120,6 +129,10 @@ struct HeaderCase {
     int colorType;
     bool memory;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " depth " << c.bitDepth << " colour type " << c.colorType;
+}
 
 class OversizedHeader : public ::testing::TestWithParam<HeaderCase> {};
 
