@@ -51,33 +51,28 @@ public:
     GlWindow& operator=(const GlWindow&) = delete;
 
     // The request of the demonstration's view.
-    static constexpr PIXELFORMATDESCRIPTOR request = {sizeof(PIXELFORMATDESCRIPTOR),
-                                                      1,
-                                                      PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL |
-                                                          PFD_DOUBLEBUFFER,
-                                                      PFD_TYPE_RGBA,
-                                                      24,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      8,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      24,
-                                                      8,
-                                                      0,
-                                                      PFD_MAIN_PLANE,
-                                                      0,
-                                                      0,
-                                                      0,
-                                                      0};
+    static constexpr PIXELFORMATDESCRIPTOR request = [] {
+        PIXELFORMATDESCRIPTOR pfd{};
+        pfd.nSize = sizeof(pfd);
+        pfd.nVersion = 1;
+        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        pfd.iPixelType = PFD_TYPE_RGBA;
+        pfd.cColorBits = 24;
+        pfd.cAlphaBits = 8;
+        pfd.cDepthBits = 24;
+        pfd.cStencilBits = 8;
+        pfd.iLayerType = PFD_MAIN_PLANE;
+        return pfd;
+    }();
+
+    // False, with the benchmark marked failed, when the window or its context is missing.
+    bool ready(benchmark::State& state) const {
+        if (context == nullptr) {
+            state.SkipWithError("no window with a GL context on the X display");
+            return false;
+        }
+        return true;
+    }
 
     HWND top = nullptr;
     HWND child = nullptr;
@@ -87,6 +82,9 @@ public:
 
 void choosePixelFormat(benchmark::State& state) {
     GlWindow window;
+    if (!window.ready(state)) {
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(ChoosePixelFormat(window.hdc, &GlWindow::request));
     }
@@ -96,6 +94,9 @@ BENCHMARK(choosePixelFormat);
 // What the rendering context's makeCurrent() costs on a paint: its context is current already.
 void makeCurrentAgain(benchmark::State& state) {
     GlWindow window;
+    if (!window.ready(state)) {
+        return;
+    }
     wglMakeCurrent(window.hdc, window.context);
     for (auto _ : state) {
         benchmark::DoNotOptimize(wglMakeCurrent(window.hdc, window.context));
@@ -107,6 +108,9 @@ BENCHMARK(makeCurrentAgain);
 void makeCurrentAlternating(benchmark::State& state) {
     GlWindow first;
     GlWindow second;
+    if (!first.ready(state) || !second.ready(state)) {
+        return;
+    }
     for (auto _ : state) {
         wglMakeCurrent(first.hdc, first.context);
         wglMakeCurrent(second.hdc, second.context);
@@ -117,6 +121,9 @@ BENCHMARK(makeCurrentAlternating);
 // A whole empty frame: bind, clear, swap.
 void clearAndSwap(benchmark::State& state) {
     GlWindow window;
+    if (!window.ready(state)) {
+        return;
+    }
     for (auto _ : state) {
         wglMakeCurrent(window.hdc, window.context);
         glClear(GL_COLOR_BUFFER_BIT);
