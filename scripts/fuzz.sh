@@ -27,6 +27,10 @@ cmake --build "$build" --target "fuzz_$target"
 corpus=$build/corpus/$target
 artifacts=$build/artifacts/$target
 mkdir -p "$corpus" "$artifacts"
+# The font target writes each input to a file of a temporary directory; that stays here too.
+export TMPDIR=$build/tmp/$target
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 if [ "$target" = load_font ]; then
     cp -n "$root"/demo/assets/*.ttf "$root"/demo/assets/*.otf "$corpus"/
 elif [ -d "$shared/pngsuite" ]; then
