@@ -1,8 +1,7 @@
 #pragma once
 
 // The record behind an HWND. Windows are made, changed and destroyed on the thread that
-// owns them; only the update region (under `updateLock` of the window table) is touched from
-// other threads.
+// owns them; other threads touch only the fields that the window table's lock guards.
 
 #include "platform/gdi.h"
 #include "platform/user.h"

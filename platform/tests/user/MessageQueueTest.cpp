@@ -221,12 +221,15 @@ TEST(MessageQueueTest, ManySendersLoseNothingAndKeepTheirOrder) {
     while (id.load() == 0) {
         std::this_thread::yield();
     }
+    // A post fails only once the receiver has ended, so a sender stops at its first failure.
+    std::atomic<int> failedPosts{0};
     std::vector<std::thread> posters;
     for (int s = 0; s < senders; ++s) {
         posters.emplace_back([&, s] {
             for (WPARAM i = 0; i < perSender; ++i) {
-                while (!PostThreadMessageA(id, Probe, i, s)) {
-                    std::this_thread::yield();
+                if (!PostThreadMessageA(id, Probe, i, s)) {
+                    ++failedPosts;
+                    return;
                 }
             }
         });
@@ -235,6 +238,7 @@ TEST(MessageQueueTest, ManySendersLoseNothingAndKeepTheirOrder) {
         poster.join();
     }
     receiver.join();
+    EXPECT_EQ(failedPosts.load(), 0);
     EXPECT_TRUE(inOrder);
     for (WPARAM count : next) {
         EXPECT_EQ(count, perSender);
