@@ -316,9 +316,12 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
         return FALSE;
     }
     return korvel::platform::withDeviceContext(hdc, FALSE, [&](DeviceContext& dc) {
+        if (dc.pixelFormat == format) {
+            return TRUE;
+        }
         if (dc.pixelFormat != 0) {
             SetLastError(ERROR_INVALID_PIXEL_FORMAT);
-            return dc.pixelFormat == format ? TRUE : FALSE;
+            return FALSE;
         }
         dc.pixelFormat = format;
         dc.config = config;
