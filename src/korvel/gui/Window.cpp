@@ -62,10 +62,6 @@ types::String Window::getName() const {
     return title;
 }
 
-bool Window::isValid() const {
-    return true;
-}
-
 types::String Window::getClassName() const {
     return Looper::getClassName() + ":Window";
 }
@@ -90,8 +86,8 @@ bool Window::handleMessage(application::Message* message) {
         }
         open.store(true, std::memory_order_release);
         focus = nullptr;
-        // The caller resumes once the views exist, so that it may place and remove views
-        // and repaint them without racing their creation.
+        // The caller resumes once the views' native windows exist, so that it can repaint
+        // them at once.
         realizeViews();
         showNative();
         done.set();

@@ -51,7 +51,6 @@ public:
     ~Window() override;
 
     types::String getName() const override;
-    bool isValid() const override;
     types::String getClassName() const override;
     bool handleMessage(application::Message* message) override;
 
