@@ -21,10 +21,6 @@
 // and bitmap fonts written on the spot.
 namespace korvel::freetype::testing {
 
-inline std::filesystem::path demoFont(const std::string& file) {
-    return std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets" / file;
-}
-
 inline std::string readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -59,6 +55,26 @@ public:
 private:
     std::filesystem::path path;
 };
+
+// A copy of the demonstration's assets made once per test process. Opens are exclusive, so
+// the originals, which other processes (another build's tests, the demonstration) may have
+// open, are never opened here.
+inline std::filesystem::path demoFont(const std::string& file) {
+    static const TemporaryDirectory copies;
+    static const bool copied = [] {
+        const std::filesystem::path assets =
+            std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets";
+        for (const std::filesystem::directory_entry& entry :
+             std::filesystem::directory_iterator(assets)) {
+            if (entry.is_regular_file()) {
+                std::filesystem::copy_file(entry.path(), copies / entry.path().filename().string());
+            }
+        }
+        return true;
+    }();
+    static_cast<void>(copied);
+    return copies / file;
+}
 
 inline FontPointer load(const std::filesystem::path& path, const Descriptor& request) {
     FilePointer file(io::SystemFile::open(path.c_str(), io::SystemFile::Read));
