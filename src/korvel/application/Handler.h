@@ -9,13 +9,13 @@ namespace korvel::application {
 class Messenger;
 
 // Anything that can receive a message. A handler is attached to at most one messenger,
-// which holds a reference to it.
+// which holds a reference to it; one destroyed while attached leaves the messenger's chain
+// through its link.
 class Handler : public object::Object, public container::Chainable<Handler> {
 public:
     Handler() = default;
     Handler(const Handler&) = delete;
     Handler& operator=(const Handler&) = delete;
-    ~Handler() override;
 
     Messenger* getMessenger() const { return messenger; }
 

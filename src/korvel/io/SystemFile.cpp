@@ -40,12 +40,7 @@ SystemFile::SystemFile(HANDLE handle, std::int32_t mode)
 
 // A destructor has nobody to report a failed close to, so its result is not examined.
 SystemFile::~SystemFile() {
-    if (handle != nullptr) {
-        CloseHandle(handle);
-    }
-    handle = nullptr;
-    writable = false;
-    readable = false;
+    CloseHandle(handle);
 }
 
 std::int32_t SystemFile::write(const void* buffer, std::int32_t size) {
