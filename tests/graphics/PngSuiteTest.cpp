@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,13 +167,18 @@ TEST_F(PngSuite, InterlacedImagesEqualTheirProgressiveTwins) {
 }
 
 // The way the demonstration reads its picture: a file of the file system and its stream.
+// Opens are exclusive, so the test opens a copy of its own, not the file others may hold.
 TEST_F(PngSuite, ReadsThroughASystemFile) {
-    io::SystemFile* file = io::SystemFile::open(path("basn2c16.png").c_str(), io::SystemFile::Read);
+    const fs::path copy =
+        fs::temp_directory_path() / ("korvel-png-" + std::to_string(std::random_device()()));
+    fs::copy_file(path("basn2c16.png"), copy);
+    io::SystemFile* file = io::SystemFile::open(copy.c_str(), io::SystemFile::Read);
     TranslatorPNG translator;
     EXPECT_TRUE(translator.canRead(file));
     EXPECT_EQ(file->getPosition(), 0);
     ImageRef image(translator.read(file->getInputStream(), -1));
     file->release();
+    fs::remove(copy);
     EXPECT_EQ(image->getFormat(), Image::Rgb24);
     EXPECT_EQ(pixelsOf(*image), pixelsOf(*decode(this->file("basn2c16.png"))));
 }
