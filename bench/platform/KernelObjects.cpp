@@ -1,6 +1,7 @@
 // The kernel objects the framework's locks, signals and threads stand on, each beside the
 // standard library's counterpart.
 
+#include "RatioReporter.h"
 #include "platform/windows.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,28 @@ void standardMutexLockUnlock(benchmark::State& state) {
     }
 }
 BENCHMARK(standardMutexLockUnlock);
+
+// Two threads taking turns at one lock, so that waits sleep and releases wake.
+void kernelMutexContended(benchmark::State& state) {
+    static const HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
+    static long shared = 0;
+    for (auto _ : state) {
+        WaitForSingleObject(mutex, INFINITE);
+        benchmark::DoNotOptimize(++shared);
+        ReleaseMutex(mutex);
+    }
+}
+BENCHMARK(kernelMutexContended)->Threads(2)->UseRealTime();
+
+void standardMutexContended(benchmark::State& state) {
+    static std::mutex mutex;
+    static long shared = 0;
+    for (auto _ : state) {
+        std::lock_guard lock(mutex);
+        benchmark::DoNotOptimize(++shared);
+    }
+}
+BENCHMARK(standardMutexContended)->Threads(2)->UseRealTime();
 
 // One round trip: this thread sets ping, the partner waits for it and sets pong.
 void kernelEventPingPong(benchmark::State& state) {
@@ -104,4 +127,14 @@ BENCHMARK(standardThreadStartAndJoin)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return korvel::bench::runWithRatios(
+        argc, argv,
+        {{"kernel mutex / std::mutex", "kernelMutexLockUnlock", "standardMutexLockUnlock"},
+         {"kernel mutex / std::mutex, two threads", "kernelMutexContended",
+          "standardMutexContended"},
+         {"kernel event / condition variable ping-pong", "kernelEventPingPong",
+          "standardConditionPingPong"},
+         {"kernel thread / std::thread start and join", "kernelThreadStartAndWait",
+          "standardThreadStartAndJoin"}});
+}
