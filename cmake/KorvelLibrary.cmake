@@ -1,5 +1,6 @@
 # A static library of the .cpp files in SOURCE_DIRS, exported as korvel::<EXPORT_NAME>.
-# A layer without sources yet is an interface library that only passes on its dependencies.
+# Without sources (a layer not written yet, or a target that gathers others) it is an
+# interface library that only passes on its dependencies.
 function(korvel_add_library target)
     cmake_parse_arguments(ARG "" "EXPORT_NAME;INCLUDE_DIR" "SOURCE_DIRS;DEPS" ${ARGN})
     set(sources "")
