@@ -49,9 +49,11 @@ TEST_F(Timer, RelativeDueTimeSignalsOnceAndTheWaitConsumesIt) {
 TEST_F(Timer, TheShortestRelativeDueTimeFiresAtOnce) {
     LARGE_INTEGER due;
     due.QuadPart = -1;
+    const auto start = Clock::now();
     ASSERT_TRUE(set(due, 40));
     EXPECT_LT(timeWait(), 30ms);
-    EXPECT_GE(timeWait(), 20ms) << "then once every period";
+    timeWait();
+    EXPECT_GE(Clock::now() - start, 40ms) << "then once every period";
 }
 
 TEST_F(Timer, AbsoluteDueTimeIsAFileTime) {
@@ -72,10 +74,10 @@ TEST_F(Timer, AbsoluteDueTimeIsAFileTime) {
 }
 
 TEST_F(Timer, MissedPeriodsDoNotPileUp) {
-    ASSERT_TRUE(set(relative(1ms), 30));
-    Sleep(200);
+    ASSERT_TRUE(set(relative(1ms), 100));
+    Sleep(450);
     EXPECT_EQ(WaitForSingleObject(timer, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(timer, 0), WAIT_TIMEOUT) << "six expiries collapsed into one";
+    EXPECT_EQ(WaitForSingleObject(timer, 0), WAIT_TIMEOUT) << "five expiries collapsed into one";
     EXPECT_EQ(WaitForSingleObject(timer, 10000), WAIT_OBJECT_0);
 }
 
@@ -88,9 +90,11 @@ TEST_F(Timer, CancelStopsIt) {
 TEST_F(Timer, SettingAgainRestartsIt) {
     ASSERT_TRUE(set(relative(1ms)));
     Sleep(20);
+    const auto start = Clock::now();
     ASSERT_TRUE(set(relative(60ms)));
     EXPECT_EQ(WaitForSingleObject(timer, 0), WAIT_TIMEOUT) << "setting clears the signal";
-    EXPECT_GE(timeWait(), 40ms);
+    timeWait();
+    EXPECT_GE(Clock::now() - start, 60ms);
 }
 
 TEST_F(Timer, WakesAWaiterOnAnotherThread) {
