@@ -11,8 +11,8 @@ namespace korvel::platform {
 
 using Clock = std::chrono::steady_clock;
 
-// A kernel object that WaitForSingleObject can wait on. Its state is guarded by `lock`;
-// whoever changes it notifies `changed`.
+// A kernel object that WaitForSingleObject can wait on. Its state is guarded by `lock` (a
+// kind may keep it in atomics instead); whoever changes it notifies `changed` under `lock`.
 class Waitable : public KernelObject {
 public:
     using KernelObject::KernelObject;
