@@ -187,6 +187,14 @@ protected:
         return placed;
     }
 
+    // A SetUp for fixtures whose every test begins with the window open.
+    void setUpOpen(const graphics::Size& size, const graphics::Rect& frame) {
+        DisplayTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            open(size, frame);
+        }
+    }
+
     // Opens `window` of `size` with `view` at `frame` and waits until the loop is quiet.
     void open(const graphics::Size& size, const graphics::Rect& frame) {
         window.setSize(size);

@@ -13,12 +13,7 @@ using testing::RecordingView;
 
 class GuiInputTest : public testing::WindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        if (!IsSkipped() && !HasFatalFailure()) {
-            open({300.0f, 200.0f}, {20.0f, 30.0f, 120.0f, 100.0f});
-        }
-    }
+    void SetUp() override { setUpOpen({300.0f, 200.0f}, {20.0f, 30.0f, 120.0f, 100.0f}); }
 };
 
 // A view procedure answers 0 for a hook that accepted and -1 for one that declined.

@@ -12,12 +12,7 @@ using testing::sendWithView;
 
 class GuiPaintTest : public testing::WindowFixture {
 protected:
-    void SetUp() override {
-        WindowFixture::SetUp();
-        if (!IsSkipped() && !HasFatalFailure()) {
-            open({300.0f, 200.0f}, {20.0f, 10.0f, 120.0f, 80.0f});
-        }
-    }
+    void SetUp() override { setUpOpen({300.0f, 200.0f}, {20.0f, 10.0f, 120.0f, 80.0f}); }
 
     int drawsOnLoop() {
         int draws = 0;
