@@ -85,7 +85,7 @@ private:
 
 TEST(Thread, StartRunAndJoin) {
     GatedThread thread;
-    thread.linger = 20;
+    thread.linger = 100;
     EXPECT_FALSE(thread.join()) << "never started";
     EXPECT_EQ(thread.getId(), 0u);
 
