@@ -128,6 +128,9 @@ BENCHMARK(standardThreadStartAndJoin)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
+    // Until a second thread has run, the standard library counts references without atomics;
+    // the framework's processes always have more than one thread.
+    std::thread([] {}).join();
     return korvel::bench::runWithRatios(
         argc, argv,
         {{"kernel mutex / std::mutex", "kernelMutexLockUnlock", "standardMutexLockUnlock"},
