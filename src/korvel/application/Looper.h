@@ -10,6 +10,7 @@ namespace korvel::application {
 
 // A messenger with a thread of its own that runs a message loop: it dispatches the messages
 // of the windows made on that thread and delivers the messages other threads post.
+// A subclass that handles messages quits in its own destructor, before its part goes.
 class Looper : public Messenger {
 public:
     class LooperThread : public system::Thread {
