@@ -107,6 +107,19 @@ TEST(FontFactory, EachDemonstrationFamilyFindsItsOwnFaceAtTheRequestedSize) {
     EXPECT_EQ(lettersA.size(), std::size(demoFonts));
 }
 
+// The demonstration's way: a factory made without a directory indexes the working one.
+TEST(FontFactory, ADefaultFactoryIndexesTheWorkingDirectory) {
+    TemporaryDirectory directory;
+    std::filesystem::copy_file(demoFont("Lantern.ttf"), directory / "Lantern.ttf");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory.string());
+    FontFactory factory;
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(factory.getFonts().count(), 1u);
+    EXPECT_STREQ(factory.getFonts()[0].path.c_str(), ".\\Lantern.ttf");
+    EXPECT_STREQ(factory.getFonts()[0].family.c_str(), "lantern");
+}
+
 TEST(FontFactory, SkipsSubdirectoriesAndFilesThatAreNoFonts) {
     TemporaryDirectory directory;
     std::string larson = readBytes(demoFont("Larson.ttf"));
