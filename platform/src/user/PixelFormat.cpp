@@ -338,6 +338,9 @@ BOOL WINAPI SwapBuffers(HDC hdc) {
         SetLastError(ERROR_INVALID_PIXEL_FORMAT);
         return FALSE;
     }
+    // Swaps are GLX calls too: the first one sets up process-wide state of Xlib's
+    // shared-memory extension without a guard of its own.
+    auto glx = korvel::platform::lockGlx(surface->display);
     glXSwapBuffers(surface->display, surface->drawable);
     return TRUE;
 }
