@@ -259,7 +259,10 @@ void ThreadQueue::sleepUnless(Display* display, Ready ready) {
     if (display != nullptr) {
         descriptors[1].fd = ConnectionNumber(display);
     }
-    while (poll(descriptors, display != nullptr ? 2 : 1, -1) < 0 && errno == EINTR) {
+    // Without a wake-up descriptor (none could be made) the owner looks again every
+    // millisecond rather than sleeping through what other threads hand it.
+    int timeout = wakeDescriptor >= 0 ? -1 : 1;
+    while (poll(descriptors, display != nullptr ? 2 : 1, timeout) < 0 && errno == EINTR) {
     }
     std::uint64_t count;
     [[maybe_unused]] ssize_t got = read(wakeDescriptor, &count, sizeof count);
