@@ -128,6 +128,33 @@ TEST(Mutex, AThreadMayCloseAMutexItOwnsAndEnd) {
     });
 }
 
+// Made before the thread's first wait, so destroyed after whatever that wait set up.
+struct LastWords {
+    HANDLE mutex = nullptr;
+    std::atomic<bool>* spoken = nullptr;
+
+    ~LastWords() {
+        if (mutex && WaitForSingleObject(mutex, 0) == WAIT_OBJECT_0 && ReleaseMutex(mutex))
+            *spoken = true;
+    }
+};
+
+thread_local LastWords lastWords;
+
+TEST(Mutex, WorksInAThreadLocalDestructor) {
+    const HANDLE mutex = newMutex();
+    std::atomic<bool> spoken = false;
+    onOtherThread([&] {
+        lastWords = {mutex, &spoken};
+        WaitForSingleObject(mutex, INFINITE);
+        ReleaseMutex(mutex);
+    });
+    EXPECT_TRUE(spoken);
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "released";
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
+
 TEST(Event, ManualResetReleasesEveryWaiterUntilReset) {
     const HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(event, nullptr);
