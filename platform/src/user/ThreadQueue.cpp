@@ -110,7 +110,6 @@ bool ThreadQueue::post(const MSG& message) {
             return false;
         }
         posted.push(message);
-        ++postCount;
         wasSleeping = sleeping;
         sleeping = false;
     }
@@ -189,7 +188,6 @@ ThreadQueue::Next ThreadQueue::next(MSG& message, const MessageFilter& filter, b
     {
         std::lock_guard guard(lock);
         woken = false;
-        postsSeen = postCount;
         if (sentFirst != nullptr) {
             return Next::Sent;
         }
@@ -275,9 +273,8 @@ void ThreadQueue::sleep() {
     if (windowState && windowState->eventsWaiting()) {
         return;
     }
-    sleepUnless(display, [this] {
-        return sentFirst != nullptr || postCount != postsSeen || woken || quitPending;
-    });
+    sleepUnless(display,
+                [this] { return sentFirst != nullptr || !posted.empty() || woken || quitPending; });
 }
 
 void ThreadQueue::waitForReply(const SentMessage& message) {

@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -101,7 +100,6 @@ private:
     // Written by posting threads; kept off the cache lines the owner reads on every call.
     alignas(64) std::mutex lock;
     Ring<MSG> posted;
-    std::uint64_t postCount = 0;
     SentMessage* sentFirst = nullptr;
     SentMessage* sentLast = nullptr;
     bool sleeping = false;
@@ -109,8 +107,7 @@ private:
     bool ended = false;
 
     alignas(64) std::atomic<bool> sentWaiting{false};
-    std::uint64_t postsSeen = 0; // postCount when the owner last looked
-    Ring<MSG> taken;             // the owner's, moved out of `posted` in one step
+    Ring<MSG> taken; // the owner's, moved out of `posted` in one step
     bool quitPending = false;
     int quitCode = 0;
     std::unique_ptr<ThreadWindows> windowState;
