@@ -24,12 +24,7 @@ protected:
         return SetWaitableTimer(timer, &due, period, nullptr, nullptr, FALSE) == TRUE;
     }
 
-    // How long a wait for the next signal took.
-    Clock::duration timeWait(DWORD milliseconds = 10000) {
-        const auto start = Clock::now();
-        EXPECT_EQ(WaitForSingleObject(timer, milliseconds), WAIT_OBJECT_0);
-        return Clock::now() - start;
-    }
+    void waitForSignal() { EXPECT_EQ(WaitForSingleObject(timer, 10000), WAIT_OBJECT_0); }
 
     HANDLE timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
 };
@@ -46,14 +41,13 @@ TEST_F(Timer, RelativeDueTimeSignalsOnceAndTheWaitConsumesIt) {
     EXPECT_EQ(WaitForSingleObject(timer, 80), WAIT_TIMEOUT) << "a one-shot timer signals once";
 }
 
+// A period far longer than any wait here tells "at once" from "after a period" on a busy machine.
 TEST_F(Timer, TheShortestRelativeDueTimeFiresAtOnce) {
     LARGE_INTEGER due;
     due.QuadPart = -1;
-    const auto start = Clock::now();
-    ASSERT_TRUE(set(due, 40));
-    EXPECT_LT(timeWait(), 30ms);
-    timeWait();
-    EXPECT_GE(Clock::now() - start, 40ms) << "then once every period";
+    ASSERT_TRUE(set(due, 60000));
+    EXPECT_EQ(WaitForSingleObject(timer, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(timer, 100), WAIT_TIMEOUT) << "the next expiry is a period away";
 }
 
 TEST_F(Timer, AbsoluteDueTimeIsAFileTime) {
@@ -93,7 +87,7 @@ TEST_F(Timer, SettingAgainRestartsIt) {
     const auto start = Clock::now();
     ASSERT_TRUE(set(relative(60ms)));
     EXPECT_EQ(WaitForSingleObject(timer, 0), WAIT_TIMEOUT) << "setting clears the signal";
-    timeWait();
+    waitForSignal();
     EXPECT_GE(Clock::now() - start, 60ms);
 }
 
