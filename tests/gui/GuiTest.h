@@ -9,6 +9,7 @@
 #include "korvel/system/Thread.h"
 
 #include "platform/kernel.h"
+#include "platform/testing/XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -187,12 +188,25 @@ protected:
         return placed;
     }
 
-    // A SetUp for fixtures whose every test begins with the window open.
+    // A SetUp for fixtures whose every test begins with the window open. The pointer rests
+    // on the view, so that no real pointer event reaches the view during the test.
     void setUpOpen(const graphics::Size& size, const graphics::Rect& frame) {
         DisplayTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure()) {
-            open(size, frame);
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
+        open(size, frame);
+        platform::testing::XInput input;
+        ASSERT_TRUE(input.available()) << "no X connection for input";
+        int x = static_cast<int>(frame.x);
+        int y = static_cast<int>(frame.y);
+        input.moveTo(hwnd, x + 10, y + 10);
+        input.moveTo(hwnd, x + 11, y + 11);
+        ASSERT_TRUE(window.waitFor([&] {
+            std::vector<Call> moves = view->callsOf("moved");
+            return !moves.empty() && moves.back().point.x == 11.0f;
+        }));
+        window.onLoop([&] { view->calls.clear(); });
     }
 
     // Opens `window` of `size` with `view` at `frame` and waits until the loop is quiet.

@@ -228,25 +228,27 @@ TEST_F(GuiWindowTest, AViewMayMovePastTheLeftEdge) {
     window.onLoop([&] { EXPECT_EQ(view->getFrame().x, 10.0f); });
 }
 
+// The user's resizes come first: a resize of the window's own may still be on its way to the
+// X server and would overtake them.
 TEST_F(GuiWindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
+    platform::testing::XInput input;
+    ASSERT_TRUE(input.available());
     window.setMinimumSize({256.0f, 256.0f});
     window.setSize({460.0f, 420.0f});
     ASSERT_TRUE(window.show());
-    window.setSize({100.0f, 120.0f});
-    graphics::Rect frame = frameOnLoop();
-    EXPECT_EQ(frame.width, 256.0f);
-    EXPECT_EQ(frame.height, 256.0f);
-
-    platform::testing::XInput input;
-    ASSERT_TRUE(input.available());
     HWND hwnd = nullptr;
     window.onLoop([&] { hwnd = window.getHwnd(); });
     input.resize(hwnd, 300, 300);
     ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width == 300.0f; }));
     input.resize(hwnd, 120, 100);
     ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width != 300.0f; }));
+    graphics::Rect frame = frameOnLoop();
+    EXPECT_EQ(frame.width, 256.0f) << "a user's resize stops at the minimum";
+    EXPECT_EQ(frame.height, 256.0f);
+
+    window.setSize({100.0f, 120.0f});
     frame = frameOnLoop();
-    EXPECT_EQ(frame.width, 256.0f) << "a user's resize stops at the minimum too";
+    EXPECT_EQ(frame.width, 256.0f) << "so does the window's own";
     EXPECT_EQ(frame.height, 256.0f);
 }
 
