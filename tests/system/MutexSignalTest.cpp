@@ -53,9 +53,11 @@ TEST(Signal, SetResetAndWaitOnOneThread) {
     EXPECT_FALSE(signal.isSet());
     signal.reset();
     EXPECT_FALSE(signal.isSet());
+    EXPECT_FALSE(signal.wait(1)) << "a timed wait on a signal nobody sets runs out";
     signal.set();
     signal.wait();
     EXPECT_TRUE(signal.isSet()) << "waiting does not consume a manual-reset signal";
+    EXPECT_TRUE(signal.wait(0));
     signal.set();
     signal.reset();
     EXPECT_FALSE(signal.isSet()) << "two sets are undone by one reset";

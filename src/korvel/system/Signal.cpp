@@ -24,10 +24,14 @@ void Signal::reset() {
 }
 
 void Signal::wait() {
-    if (isSet()) {
-        return;
+    wait(INFINITE);
+}
+
+bool Signal::wait(DWORD milliseconds) {
+    if (!isSet()) {
+        WaitForSingleObject(event, milliseconds);
     }
-    WaitForSingleObject(event, INFINITE);
+    return isSet();
 }
 
 types::String Signal::getClassName() const {

@@ -19,6 +19,8 @@ public:
     void set();
     void reset();
     void wait();
+    // Waits at most `milliseconds`; whether the signal is set afterwards.
+    bool wait(DWORD milliseconds);
     bool isSet() const { return signalled.load(std::memory_order_acquire); }
 
     types::String getClassName() const override;

@@ -77,7 +77,7 @@ bool Thread::start(bool wait) {
     ResumeThread(created);
     // A short run may end, and clear `started`, before this thread looks; the wait then
     // ends with the thread instead of waiting for a signal that has come and gone.
-    while (wait && !started.isSet() && WaitForSingleObject(created, 1) == WAIT_TIMEOUT) {
+    while (wait && !started.wait(1) && WaitForSingleObject(created, 0) == WAIT_TIMEOUT) {
     }
     return true;
 }
