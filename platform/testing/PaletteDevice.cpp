@@ -1,6 +1,6 @@
 #include "platform/testing/PaletteDevice.h"
 
-#include "../src/user/DeviceContext.h"
+#include "../src/gdi/DeviceContext.h"
 
 namespace korvel::platform::testing {
 

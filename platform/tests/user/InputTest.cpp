@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "../../src/user/WindowRecord.h"
+#include "../../src/window/WindowRecord.h"
 
 #include <X11/keysym.h>
 

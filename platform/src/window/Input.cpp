@@ -1,5 +1,5 @@
-#include "user/ThreadWindows.h"
-#include "user/WindowTable.h"
+#include "window/ThreadWindows.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 

@@ -1,7 +1,7 @@
-#include "user/DeviceContext.h"
-#include "user/ThreadWindows.h"
-#include "user/WindowTable.h"
-#include "user/Windows.h"
+#include "gdi/DeviceContext.h"
+#include "window/ThreadWindows.h"
+#include "window/WindowPlacement.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 

@@ -2,7 +2,7 @@
 
 // Window operations shared by the window, paint and default-procedure calls.
 
-#include "user/WindowRecord.h"
+#include "window/WindowRecord.h"
 
 namespace korvel::platform {
 

@@ -1,8 +1,8 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 
-#include "user/GdiTable.h"
-#include "user/WindowRecord.h"
+#include "gdi/GdiTable.h"
+#include "window/WindowRecord.h"
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>

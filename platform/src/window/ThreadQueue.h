@@ -4,7 +4,7 @@
 // threads that must run on this one, and the wake-up descriptor that its waits poll beside
 // the thread's X connection.
 
-#include "user/Ring.h"
+#include "window/Ring.h"
 
 #include "platform/user.h"
 

@@ -1,4 +1,4 @@
-#include "user/GdiTable.h"
+#include "gdi/GdiTable.h"
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
-#include "user/DeviceContext.h"
+#include "gdi/DeviceContext.h"
 
-#include "user/GdiTable.h"
-#include "user/Wgl.h"
+#include "gdi/GdiTable.h"
+#include "wgl/Wgl.h"
 
 namespace korvel::platform {
 

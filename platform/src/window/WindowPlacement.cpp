@@ -1,6 +1,6 @@
-#include "user/ThreadWindows.h"
-#include "user/WindowTable.h"
-#include "user/Windows.h"
+#include "window/WindowPlacement.h"
+#include "window/ThreadWindows.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 

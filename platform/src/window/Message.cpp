@@ -1,6 +1,6 @@
-#include "user/ThreadQueue.h"
-#include "user/ThreadWindows.h"
-#include "user/WindowTable.h"
+#include "window/ThreadQueue.h"
+#include "window/ThreadWindows.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 

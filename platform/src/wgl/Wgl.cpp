@@ -1,8 +1,8 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 
-#include "user/GdiTable.h"
-#include "user/Wgl.h"
+#include "gdi/GdiTable.h"
+#include "wgl/Wgl.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

@@ -3,9 +3,9 @@
 // What a thread that owns windows keeps: its X connection, its windows, the input messages
 // made from X events, and its keyboard, focus, capture and mouse-tracking state.
 
-#include "user/Ring.h"
-#include "user/ThreadQueue.h"
-#include "user/WindowRecord.h"
+#include "window/Ring.h"
+#include "window/ThreadQueue.h"
+#include "window/WindowRecord.h"
 
 #include <array>
 #include <memory>

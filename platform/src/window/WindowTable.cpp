@@ -1,6 +1,6 @@
-#include "user/WindowTable.h"
+#include "window/WindowTable.h"
 
-#include "user/ThreadQueue.h"
+#include "window/ThreadQueue.h"
 
 #include "platform/kernel.h"
 

@@ -1,4 +1,4 @@
-#include "user/WindowTable.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 

@@ -1,6 +1,6 @@
-#include "user/ThreadQueue.h"
+#include "window/ThreadQueue.h"
 
-#include "user/ThreadWindows.h"
+#include "window/ThreadWindows.h"
 
 #include "platform/kernel.h"
 

@@ -4,7 +4,7 @@
 // and the window fields that other threads may touch: the update region, the procedure, the
 // user data and the extra bytes.
 
-#include "user/WindowRecord.h"
+#include "window/WindowRecord.h"
 
 #include "platform/kernel.h"
 

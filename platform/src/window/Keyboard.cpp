@@ -1,4 +1,4 @@
-#include "user/Keyboard.h"
+#include "window/Keyboard.h"
 
 #include <X11/keysym.h>
 

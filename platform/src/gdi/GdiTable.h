@@ -2,8 +2,8 @@
 
 // The GDI objects alive in the process. One lock guards the table and every record in it.
 
+#include "gdi/DeviceContext.h"
 #include "platform/kernel.h"
-#include "user/DeviceContext.h"
 
 #include <memory>
 #include <mutex>

@@ -1,10 +1,10 @@
-#include "user/ThreadWindows.h"
+#include "window/ThreadWindows.h"
 
-#include "user/DeviceContext.h"
-#include "user/Keyboard.h"
-#include "user/Wgl.h"
-#include "user/WindowTable.h"
-#include "user/Windows.h"
+#include "gdi/DeviceContext.h"
+#include "wgl/Wgl.h"
+#include "window/Keyboard.h"
+#include "window/WindowPlacement.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 

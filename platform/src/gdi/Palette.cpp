@@ -1,7 +1,7 @@
 #include "platform/gdi.h"
 #include "platform/kernel.h"
 
-#include "user/GdiTable.h"
+#include "gdi/GdiTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "user/DeviceContext.h"
-#include "user/ThreadWindows.h"
-#include "user/WindowTable.h"
+#include "gdi/DeviceContext.h"
+#include "window/ThreadWindows.h"
+#include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 
