@@ -1,0 +1,25 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# One executable per suite from the .cpp files of its folder. Suites that drive the
+# shared X server (pointer, keyboard, focus) take the "display" lock so they run one at a time;
+# suites whose tests open the same files (opens are exclusive) take the lock named by LOCK.
+function(korvel_test_suite name dir)
+    cmake_parse_arguments(ARG "DISPLAY" "LOCK" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(test_${name} ${sources})
+    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} korvel_test_support GTest::gmock GTest::gtest_main)
+    korvel_warnings(test_${name})
+    set(properties "")
+    if(ARG_DISPLAY)
+        set(ARG_LOCK display)
+    endif()
+    if(ARG_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
+    endif()
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ${properties} TIMEOUT 300)
+endfunction()
