@@ -5,6 +5,8 @@
 #include "korvel/freetype/FreetypeException.h"
 #include "korvel/io/Directory.h"
 #include "korvel/io/SystemFile.h"
+#include "korvel/object/Ref.h"
+#include "korvel/object/StartupOrder.h"
 #include "korvel/system/Mutex.h"
 
 #include <ft2build.h>
@@ -15,7 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -38,19 +39,12 @@ private:
     FT_Library handle = nullptr;
 };
 
-FreetypeLibrary freetypeLibrary __attribute__((init_priority(1040)));
-system::Mutex fontFactoryLock __attribute__((init_priority(1040)));
+FreetypeLibrary freetypeLibrary __attribute__((init_priority(object::startup::freetype)));
+system::Mutex fontFactoryLock __attribute__((init_priority(object::startup::freetype)));
 
 // Beyond this an atlas could not be a texture on common hardware, and only a damaged
 // font or an absurd request gets there.
 constexpr std::int64_t maximumAtlasSide = 16384;
-
-struct Releaser {
-    void operator()(object::Object* object) const { object->release(); }
-};
-
-template <typename T>
-using Released = std::unique_ptr<T, Releaser>;
 
 // The reading side of a face's stream. FreeType reads a face in many small pieces from all
 // over the file, so a file of common font size is read whole on the first read and served
@@ -153,8 +147,8 @@ private:
     FT_Face face = nullptr;
 };
 
-Released<io::SystemFile> openForReading(const char* path) {
-    return Released<io::SystemFile>(io::SystemFile::open(path, io::SystemFile::Read));
+object::Ref<io::SystemFile> openForReading(const char* path) {
+    return object::Ref<io::SystemFile>::adopt(io::SystemFile::open(path, io::SystemFile::Read));
 }
 
 // The first character map with the wanted encoding identifier becomes current; without
@@ -305,7 +299,7 @@ void FontFactory::scanDirectory(const char* path) {
 }
 
 bool FontFactory::addFont(const char* path) {
-    Released<io::SystemFile> file;
+    object::Ref<io::SystemFile> file;
     try {
         file = openForReading(path);
     } catch (...) {
@@ -322,7 +316,7 @@ bool FontFactory::addFont(const char* path) {
         family = types::String(face.get()->family_name).toLowerCase();
         style = types::String(face.get()->style_name).toLowerCase();
     }
-    file.reset();
+    file = {};
     fonts.resize(fonts.count() + 1);
     FontInfo& info = fonts[fonts.count() - 1];
     info.path = path;
@@ -347,7 +341,7 @@ Font* FontFactory::getFont(const Descriptor& descriptor) {
     if (best == nullptr) {
         throw NoMatchException();
     }
-    Released<io::SystemFile> file = openForReading(best->path.c_str());
+    object::Ref<io::SystemFile> file = openForReading(best->path.c_str());
     return loadFont(descriptor, *file);
 }
 
@@ -401,7 +395,7 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
     const std::int64_t cellHeight = cellSide(tallest);
     graphics::Image::Dimensions atlasSize{static_cast<std::int32_t>(cellWidth * Font::atlasColumns),
                                           static_cast<std::int32_t>(cellHeight * rows)};
-    Released<Font> font(new Font(working, atlasSize));
+    auto font = object::Ref<Font>::adopt(new Font(working, atlasSize));
     graphics::Image& atlas = font->atlas;
     std::uint8_t* pixels = atlas.lock();
     if (pixels == nullptr) {
@@ -429,7 +423,7 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
         font->glyphs[code] =
             rendered[cells.find(static_cast<int>(glyphOfCode[code]))->value].record;
     }
-    return font.release();
+    return font.take();
 }
 
 types::String FontFactory::getClassName() const {

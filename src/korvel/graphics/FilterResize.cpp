@@ -1,5 +1,7 @@
 #include "korvel/graphics/FilterResize.h"
 
+#include "korvel/object/Ref.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -86,8 +88,9 @@ Image* FilterResize::filter(Image* source) {
     if (source->getWidth() < 1 || source->getHeight() < 1 || targetWidth < 1 || targetHeight < 1) {
         return nullptr;
     }
-    auto* result = new (std::nothrow) Image(source->getFormat(), targetWidth, targetHeight);
-    if (result == nullptr) {
+    auto result = object::Ref<Image>::adopt(
+        new (std::nothrow) Image(source->getFormat(), targetWidth, targetHeight));
+    if (!result) {
         return nullptr;
     }
     bool paletteCopied = source->getFormat() != Image::Indexed8 || result->copyPalette(*source);
@@ -96,7 +99,6 @@ Image* FilterResize::filter(Image* source) {
     if (!paletteCopied || from == nullptr || to == nullptr) {
         source->unlock();
         result->unlock();
-        result->release();
         return nullptr;
     }
     sampler({from, source->getRowBytes(), source->getHeight(), to, result->getRowBytes(),
@@ -104,7 +106,7 @@ Image* FilterResize::filter(Image* source) {
              scaleFor(source->getHeight(), targetHeight)});
     source->unlock();
     result->unlock();
-    return result;
+    return result.take();
 }
 
 } // namespace korvel::graphics

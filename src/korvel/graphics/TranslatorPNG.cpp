@@ -3,6 +3,7 @@
 #include "korvel/io/File.h"
 #include "korvel/io/InputStream.h"
 #include "korvel/io/TranslatorException.h"
+#include "korvel/object/Ref.h"
 
 #include <png.h>
 
@@ -32,22 +33,19 @@ struct Decoding {
     Decoding& operator=(const Decoding&) = delete;
     ~Decoding() {
         delete[] rows;
-        if (image != nullptr) {
+        if (image) {
             image->unlock();
-            image->release();
         }
     }
 
     Image* takeImage() {
-        Image* result = image;
-        image = nullptr;
-        result->unlock();
-        return result;
+        image->unlock();
+        return image.take();
     }
 
     io::InputStream* stream;
     std::exception_ptr streamError;
-    Image* image = nullptr;
+    object::Ref<Image> image;
     png_bytep* rows = nullptr;
 };
 
@@ -178,12 +176,12 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
         return Outcome::OutOfMemory;
     }
 
-    decoding->image = new (std::nothrow)
-        Image(format, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
-    if (decoding->image == nullptr) {
+    decoding->image = object::Ref<Image>::adopt(new (std::nothrow) Image(
+        format, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
+    if (!decoding->image) {
         return Outcome::OutOfMemory;
     }
-    if (!copyPalette(png, info, decoding->image)) {
+    if (!copyPalette(png, info, decoding->image.get())) {
         return Outcome::OutOfMemory;
     }
     decoding->rows = new (std::nothrow) png_bytep[height];
