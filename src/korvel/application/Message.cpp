@@ -1,6 +1,7 @@
 #include "korvel/application/Message.h"
 
 #include "korvel/container/Allocator.h"
+#include "korvel/object/StartupOrder.h"
 #include "korvel/system/Mutex.h"
 
 #include <cstring>
@@ -9,10 +10,13 @@ namespace korvel::application {
 
 namespace {
 
-container::Allocator<Message::ParameterChain> chainPool __attribute__((init_priority(1010)));
-container::Allocator<Message::Parameter> parameterPool __attribute__((init_priority(1010)));
-container::Allocator<Message> messagePool __attribute__((init_priority(1010)));
-system::Mutex poolLock __attribute__((init_priority(1010)));
+container::Allocator<Message::ParameterChain> chainPool
+    __attribute__((init_priority(object::startup::messagePools)));
+container::Allocator<Message::Parameter> parameterPool
+    __attribute__((init_priority(object::startup::messagePools)));
+container::Allocator<Message> messagePool
+    __attribute__((init_priority(object::startup::messagePools)));
+system::Mutex poolLock __attribute__((init_priority(object::startup::messagePools)));
 MessagePoolUse poolUse{};
 
 class PoolLockGuard {

@@ -1,12 +1,17 @@
 #include "korvel/system/System.h"
 
+#include "korvel/object/StartupOrder.h"
+
 namespace korvel::system {
 
 namespace {
 
-System::StandardInputStream standardInput __attribute__((init_priority(1050)));
-System::StandardOutputStream standardOutput __attribute__((init_priority(1050)));
-System::StandardErrorStream standardError __attribute__((init_priority(1050)));
+System::StandardInputStream standardInput
+    __attribute__((init_priority(object::startup::standardStreams)));
+System::StandardOutputStream standardOutput
+    __attribute__((init_priority(object::startup::standardStreams)));
+System::StandardErrorStream standardError
+    __attribute__((init_priority(object::startup::standardStreams)));
 
 std::int32_t writeItem(std::FILE* stream, const void* buffer, std::int32_t size) {
     if (size <= 0) {

@@ -1,6 +1,7 @@
 #include "korvel/system/Thread.h"
 
 #include "korvel/container/Chain.h"
+#include "korvel/object/StartupOrder.h"
 #include "korvel/system/Mutex.h"
 
 #include "platform/user.h"
@@ -18,10 +19,11 @@ struct MainThreadAdoption {
     MainThreadAdoption() { Thread::adopt(); }
 };
 
-container::Chain<Thread> threads __attribute__((init_priority(1030)));
-Mutex threadsLock __attribute__((init_priority(1030)));
-ThreadSlot threadSlot __attribute__((init_priority(1030)));
-MainThreadAdoption mainThreadAdoption __attribute__((init_priority(1030)));
+container::Chain<Thread> threads __attribute__((init_priority(object::startup::threadRegistry)));
+Mutex threadsLock __attribute__((init_priority(object::startup::threadRegistry)));
+ThreadSlot threadSlot __attribute__((init_priority(object::startup::threadRegistry)));
+MainThreadAdoption mainThreadAdoption
+    __attribute__((init_priority(object::startup::threadRegistry)));
 
 void registerThread(Thread* thread) {
     threadsLock.lock();
