@@ -4,6 +4,7 @@
 #   scripts/test.sh --asan     AddressSanitizer with UndefinedBehaviorSanitizer
 #   scripts/test.sh --tsan     ThreadSanitizer
 # Extra arguments after -- go to ctest (for example: -- -R Map).
+# KORVEL_JOBS caps the parallel compile and test jobs (default: the number of cores).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,9 +19,10 @@ esac
 "$root/scripts/install-deps.sh"
 
 build=${KORVEL_BUILD_DIR:-$root/build/$variant}
+jobs=${KORVEL_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON "${options[@]}" >/dev/null
-cmake --build "$build"
+cmake --build "$build" -j "$jobs"
 
 # shellcheck source=scripts/xvfb.sh
 source "$root/scripts/xvfb.sh"
@@ -29,4 +31,4 @@ korvel_start_xvfb
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
