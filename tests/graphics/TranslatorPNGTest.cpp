@@ -122,6 +122,25 @@ TEST(TranslatorPNG, PassesOnWhatTheStreamThrows) {
     }
 }
 
+// Errors reach the caller as the exception only, and warnings not at all: nothing of libpng's
+// own reaches the terminal.
+TEST(TranslatorPNG, WritesNothingToStandardError) {
+    Bytes badChecksum = rgbFile(2);
+    badChecksum[badChecksum.size() - 13] ^= 1;
+    Bytes truncated = rgbFile(2);
+    truncated.resize(truncated.size() - 20);
+    Bytes unknownCritical = withChunkBeforeImageData(rgbFile(2), makeChunk("QUUX", {1}));
+    Bytes outOfRangeGamma = withChunkBeforeImageData(rgbFile(2), makeChunk("gAMA", {0, 0, 0, 0}));
+    for (const Bytes& file : {badChecksum, truncated, unknownCritical, outOfRangeGamma}) {
+        ::testing::internal::CaptureStderr();
+        try {
+            decode(file);
+        } catch (const io::TranslatorFormatException&) {
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    }
+}
+
 struct HeaderCase {
     std::uint32_t width;
     std::uint32_t height;

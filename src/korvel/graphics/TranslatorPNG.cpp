@@ -62,6 +62,14 @@ std::int32_t readFully(io::InputStream* stream, png_bytep buffer, std::int32_t s
     return total;
 }
 
+// A library does not write to the user's terminal: errors come back as the exception alone,
+// and warnings about a file libpng can still read are not the caller's concern.
+[[noreturn]] void quietError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
 bool isSignature(const png_byte (&bytes)[signatureSize]) {
     return png_sig_cmp(bytes, 0, signatureSize) == 0;
 }
@@ -210,7 +218,7 @@ TranslatorPNG::~TranslatorPNG() {
 }
 
 void TranslatorPNG::createStructures() {
-    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (png != nullptr) {
         info = png_create_info_struct(png);
     }
