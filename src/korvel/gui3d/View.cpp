@@ -1,0 +1,113 @@
+#include "korvel/gui3d/View.h"
+
+namespace korvel::gui3d {
+
+View::View(const graphics::Rect& frame)
+    : bounds{0.0f, 0.0f, frame.width, frame.height}, frame(frame) {
+    rootTransform = composedTransform();
+}
+
+View::~View() = default;
+
+types::String View::getName() const {
+    return name;
+}
+
+types::String View::getClassName() const {
+    return Handler::getClassName() + ":View";
+}
+
+graphics::Size View::getSize() const {
+    return {frame.width, frame.height};
+}
+
+bool View::spareHook1() {
+    return true;
+}
+
+bool View::spareHook2() {
+    return true;
+}
+
+bool View::onFocusLost() {
+    return true;
+}
+
+bool View::onAttached() {
+    return true;
+}
+
+bool View::onDetached() {
+    return true;
+}
+
+bool View::draw() {
+    return true;
+}
+
+bool View::onResized(const graphics::Size&) {
+    return true;
+}
+
+bool View::onKeyDown(int) {
+    return true;
+}
+
+bool View::onKeyUp(int) {
+    return true;
+}
+
+bool View::onChar(int, unsigned) {
+    return true;
+}
+
+bool View::onMouseMoved(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool View::onMouseButton(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool View::onMouseEntered(const graphics::Point&, unsigned) {
+    return true;
+}
+
+bool View::onMouseLeft() {
+    return true;
+}
+
+bool View::onNotifyFirst() {
+    return true;
+}
+
+bool View::onNotifySecond() {
+    return true;
+}
+
+void View::updateTransform() {
+    rootTransform = composedTransform();
+}
+
+void View::frameChanged() {
+    bounds = transform.inverseMapRect({0.0f, 0.0f, frame.width, frame.height});
+    rootTransform = composedTransform();
+    onResized({frame.width, frame.height});
+}
+
+void View::setFrame(const graphics::Rect& newFrame) {
+    frame = newFrame;
+    frameChanged();
+}
+
+void View::setParent(View* view) {
+    parent = view;
+    updateTransform();
+}
+
+graphics::Transform<float> View::composedTransform() const {
+    graphics::Transform<float> local = transform.translated({frame.x, frame.y});
+    return parent != nullptr ? parent->rootTransform * local : local;
+}
+
+} // namespace korvel::gui3d

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "korvel/application/Handler.h"
+#include "korvel/container/Chainable.h"
+#include "korvel/graphics/Geometry.h"
+#include "korvel/graphics/Transform.h"
+
+#include <cstdint>
+
+namespace korvel::gui3d {
+
+class Context;
+class Root;
+
+// An element of a 3D GUI: a rectangle in its Root's coordinates with a coordinate space of
+// its own, and hooks for drawing and input that do nothing. Views do not nest; each sits
+// directly in its Root's list.
+class View : public application::Handler, public container::Chainable<View> {
+public:
+    // How a view follows a resize of its Root.
+    enum Layout : std::uint32_t {
+        AnchorLeft = 0x01,
+        AnchorRight = 0x02,
+        AnchorTop = 0x10,
+        AnchorBottom = 0x20,
+    };
+
+    explicit View(const graphics::Rect& frame);
+    ~View() override;
+
+    types::String getName() const override;
+    types::String getClassName() const override;
+
+    virtual graphics::Size getSize() const;
+    // Hooks for subclasses; the framework never calls them.
+    virtual bool spareHook1();
+    virtual bool spareHook2();
+    virtual bool onFocusLost();
+    virtual bool onAttached();
+    virtual bool onDetached();
+    // Called once per frame with the model-view matrix set to the root transform.
+    virtual bool draw();
+    virtual bool onResized(const graphics::Size& size);
+    virtual bool onKeyDown(int key);
+    virtual bool onKeyUp(int key);
+    virtual bool onChar(int code, unsigned modifiers);
+    virtual bool onMouseMoved(const graphics::Point& point, unsigned state);
+    virtual bool onMouseButton(const graphics::Point& point, unsigned state);
+    virtual bool onMouseEntered(const graphics::Point& point, unsigned state);
+    virtual bool onMouseLeft();
+    virtual bool onNotifyFirst();
+    virtual bool onNotifySecond();
+    virtual void updateTransform();
+
+    // To be called after the frame has changed.
+    void frameChanged();
+    // Takes a new frame and recomputes what follows from it.
+    void setFrame(const graphics::Rect& newFrame);
+    // Composes the root transform after `view`'s; a Root takes no view with a parent.
+    void setParent(View* view);
+    void setLayout(std::uint32_t flags) { layout = flags; }
+    void setName(const char* text) { name = text; }
+
+    Root* getRoot() const { return root; }
+    View* getParent() const { return parent; }
+    Context* getContext() const { return context; }
+    const graphics::Rect& getBounds() const { return bounds; }
+    const graphics::Rect& getFrame() const { return frame; }
+    std::uint32_t getLayout() const { return layout; }
+    const graphics::Transform<float>& getTransform() const { return transform; }
+    const graphics::Transform<float>& getRootTransform() const { return rootTransform; }
+
+protected:
+    Root* root = nullptr;
+    View* parent = nullptr;
+    Context* context = nullptr;
+    types::String name;
+    graphics::Rect bounds;
+    graphics::Rect frame;
+    graphics::Transform<float> transform;
+    graphics::Transform<float> rootTransform;
+    std::uint32_t layout = 0;
+
+private:
+    friend class Root;
+
+    graphics::Transform<float> composedTransform() const;
+};
+
+} // namespace korvel::gui3d
