@@ -130,6 +130,35 @@ inline Bytes headerOnly(std::uint32_t width, std::uint32_t height, int bitDepth,
     return file;
 }
 
+// A whole file: `raw` holds each row's filter byte and samples, stored without compression
+// (one deflate block, so at most 65535 bytes); `chunks` go before the image data.
+inline Bytes pngFile(std::uint32_t width, std::uint32_t height, int bitDepth, int colorType,
+                     const Bytes& raw, const Bytes& chunks = {}) {
+    Bytes file = headerOnly(width, height, bitDepth, colorType);
+    file.resize(8 + 25);
+    file.insert(file.end(), chunks.begin(), chunks.end());
+    const auto size = std::uint16_t(raw.size());
+    Bytes zlib = {0x78,
+                  0x01,
+                  0x01,
+                  std::uint8_t(size),
+                  std::uint8_t(size >> 8),
+                  std::uint8_t(~size),
+                  std::uint8_t(~size >> 8)};
+    zlib.insert(zlib.end(), raw.begin(), raw.end());
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    appendBigEndian(zlib, b << 16 | a);
+    for (const Bytes& chunk : {makeChunk("IDAT", zlib), makeChunk("IEND", {})}) {
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
 inline std::uint32_t fnv1a(const std::uint8_t* data, std::size_t size) {
     std::uint32_t hash = 2166136261u;
     for (std::size_t i = 0; i < size; ++i) {

@@ -90,8 +90,8 @@ TEST_F(PngSuite, ValidImagesDecodeIntoTheirFormat) {
             Bytes indices = pixelsOf(*image);
             EXPECT_LT(*std::max_element(indices.begin(), indices.end()), png.palette.size() / 3);
         }
-        // Gamma correction and compositing change the colours of the palette as well.
-        bool unchanged = !png.hasGamma && !png.hasBackground;
+        // Gamma correction changes the colours of the palette as well; compositing does not.
+        bool unchanged = !png.hasGamma;
         if (png.hasPalette) {
             const unsigned char* entries = image->getPalette()->entries;
             std::size_t count = png.palette.size() / 3;
@@ -162,7 +162,16 @@ TEST_F(PngSuite, InterlacedImagesEqualTheirProgressiveTwins) {
             continue;
         }
         SCOPED_TRACE(name);
-        EXPECT_EQ(pixelsOf(*decode(file(name))), pixelsOf(*decode(file(twin))));
+        ImageRef interlaced = decode(file(name));
+        ImageRef progressive = decode(file(twin));
+        EXPECT_EQ(pixelsOf(*interlaced), pixelsOf(*progressive));
+        ASSERT_EQ(interlaced->getPalette() != nullptr, progressive->getPalette() != nullptr);
+        if (interlaced->getPalette() != nullptr) {
+            EXPECT_EQ(std::memcmp(interlaced->getPalette()->entries,
+                                  progressive->getPalette()->entries,
+                                  sizeof interlaced->getPalette()->entries),
+                      0);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <ostream>
 
 namespace korvel::graphics {
@@ -20,8 +21,6 @@ Bytes rgbFile(int colorType) {
     const std::uint32_t width = 3;
     const std::uint32_t height = 2;
     const int channels = colorType == 6 ? 4 : 3;
-    Bytes file = headerOnly(width, height, 8, colorType);
-    file.resize(8 + 25);
     Bytes raw;
     for (std::uint32_t y = 0; y < height; ++y) {
         raw.push_back(0);
@@ -29,20 +28,7 @@ Bytes rgbFile(int colorType) {
             raw.push_back(std::uint8_t(10 * y + x));
         }
     }
-    // A stored (uncompressed) deflate block inside a zlib stream.
-    Bytes zlib = {0x78, 0x01, 0x01, std::uint8_t(raw.size()), 0, std::uint8_t(~raw.size()), 0xFF};
-    zlib.insert(zlib.end(), raw.begin(), raw.end());
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    appendBigEndian(zlib, b << 16 | a);
-    for (const Bytes& chunk : {makeChunk("IDAT", zlib), makeChunk("IEND", {})}) {
-        file.insert(file.end(), chunk.begin(), chunk.end());
-    }
-    return file;
+    return pngFile(width, height, 8, colorType, raw);
 }
 
 TEST(TranslatorPNG, DecodesRgbIntoRgb24) {
@@ -54,6 +40,49 @@ TEST(TranslatorPNG, DecodesRgbIntoRgb24) {
     EXPECT_EQ(image->getPalette(), nullptr);
     Bytes expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     EXPECT_EQ(pixelsOf(*image), expected);
+}
+
+// A 4 x 2 picture of two colours stored with a gamma of 1.0, at `bitDepth` bits per index.
+Bytes gammaPaletteFile(int bitDepth, const Bytes& extraChunk = {}) {
+    const std::uint8_t indices[2][4] = {{0, 1, 1, 0}, {1, 0, 0, 1}};
+    Bytes raw;
+    for (const auto& row : indices) {
+        raw.push_back(0);
+        Bytes packed((4 * bitDepth + 7) / 8);
+        for (int x = 0; x < 4; ++x) {
+            int bit = x * bitDepth;
+            packed[bit / 8] |= std::uint8_t(row[x] << (8 - bitDepth - bit % 8));
+        }
+        raw.insert(raw.end(), packed.begin(), packed.end());
+    }
+    Bytes chunks = makeChunk("gAMA", {0, 1, 0x86, 0xA0});
+    Bytes palette = makeChunk("PLTE", {34, 68, 0, 245, 255, 237});
+    chunks.insert(chunks.end(), palette.begin(), palette.end());
+    chunks.insert(chunks.end(), extraChunk.begin(), extraChunk.end());
+    return pngFile(4, 2, bitDepth, 3, raw, chunks);
+}
+
+// One picture decodes to one set of colours, gamma corrected, at every bit depth; expanded
+// pixels show the colours the palette carries.
+TEST(TranslatorPNG, GammaCorrectsThePaletteAtEveryBitDepth) {
+    const Bytes indices = {0, 1, 1, 0, 1, 0, 0, 1};
+    const unsigned char corrected[] = {102, 140, 0, 0, 250, 255, 247, 0};
+    for (int bitDepth : {1, 2, 4, 8}) {
+        SCOPED_TRACE(bitDepth);
+        ImageRef image = decode(gammaPaletteFile(bitDepth));
+        ASSERT_EQ(image->getFormat(), Image::Indexed8);
+        EXPECT_EQ(pixelsOf(*image), indices);
+        EXPECT_EQ(std::memcmp(image->getPalette()->entries, corrected, sizeof corrected), 0);
+
+        ImageRef expanded = decode(gammaPaletteFile(bitDepth, makeChunk("tRNS", {255, 255})));
+        ASSERT_EQ(expanded->getFormat(), Image::Rgba32);
+        const unsigned char* entries = expanded->getPalette()->entries;
+        EXPECT_EQ(std::memcmp(entries, corrected, sizeof corrected), 0);
+        Bytes pixels = pixelsOf(*expanded);
+        for (std::size_t i = 0; i < indices.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&pixels[4 * i], entries + 4 * indices[i], 3), 0) << i;
+        }
+    }
 }
 
 struct ChunkCase {

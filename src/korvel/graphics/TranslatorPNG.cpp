@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <exception>
@@ -22,6 +23,8 @@ constexpr std::int32_t signatureSize = 8;
 // bytes of an interlaced file make libpng touch every row, so this also bounds what a
 // hostile file costs.
 constexpr std::uint64_t maximumImageBytes = std::uint64_t{1} << 28;
+
+constexpr double screenGamma = 2.2;
 
 enum class Outcome { Decoded, FormatError, OutOfMemory };
 
@@ -47,6 +50,8 @@ struct Decoding {
     std::exception_ptr streamError;
     object::Ref<Image> image;
     png_bytep* rows = nullptr;
+    Palette<unsigned char> palette;
+    bool hasPalette = false;
 };
 
 // Streams may deliver less than asked for before their end; only 0 or less ends the data.
@@ -112,7 +117,7 @@ void applyTransformations(png_structp png, png_infop info) {
     }
     double fileGamma = 0.0;
     if (png_get_gAMA(png, info, &fileGamma) != 0) {
-        png_set_gamma(png, 2.2, fileGamma);
+        png_set_gamma(png, screenGamma, fileGamma);
     }
     // Interlaced images are assembled by png_read_image; libpng wants to know beforehand.
     png_set_interlace_handling(png);
@@ -135,21 +140,43 @@ std::uint32_t formatFor(int colorType, int channels) {
     }
 }
 
-// Every colour type that carries a palette chunk passes it on, not only palette images.
-// False when there is no memory for the palette.
-bool copyPalette(png_structp png, png_infop info, Image* image) {
+// The gamma step on one sample as libpng makes its tables, so that a palette agrees with the
+// pixels libpng expands from it: no step for a gamma within 5% of the screen's, else the
+// exponent rounded to five decimals and the result to the nearest integer.
+bool gammaSignificant(double fileGamma) {
+    return std::abs(fileGamma * screenGamma - 1.0) > 0.05;
+}
+
+unsigned char gammaCorrected(unsigned char sample, double fileGamma) {
+    if (sample == 0 || sample == 255) {
+        return sample;
+    }
+    double exponent = std::floor(1e5 / (fileGamma * screenGamma) + 0.5) * 1e-5;
+    return static_cast<unsigned char>(std::floor(255.0 * std::pow(sample / 255.0, exponent) + 0.5));
+}
+
+// The palette as the file stores it, with the gamma step applied here: libpng corrects its
+// own copy on some of its paths only, so the same picture would get other colours by how it
+// is stored. Every colour type that carries a palette chunk passes it on, not only palette
+// images. Read before libpng's transformations start.
+void storedPalette(png_structp png, png_infop info, Decoding* decoding) {
     png_colorp colors = nullptr;
     int count = 0;
     if (png_get_PLTE(png, info, &colors, &count) == 0 || count < 1) {
-        return true;
+        return;
     }
-    Palette<unsigned char> palette;
+    double fileGamma = 0.0;
+    bool correct = png_get_gAMA(png, info, &fileGamma) != 0 && gammaSignificant(fileGamma);
+    auto step = [&](png_byte sample) {
+        return correct ? gammaCorrected(sample, fileGamma) : sample;
+    };
+    Palette<unsigned char>& palette = decoding->palette;
     for (int i = 0; i < count && i < Palette<unsigned char>::entryCount; ++i) {
-        palette.entries[4 * i] = colors[i].red;
-        palette.entries[4 * i + 1] = colors[i].green;
-        palette.entries[4 * i + 2] = colors[i].blue;
+        palette.entries[4 * i] = step(colors[i].red);
+        palette.entries[4 * i + 1] = step(colors[i].green);
+        palette.entries[4 * i + 2] = step(colors[i].blue);
     }
-    return image->setPalette(palette);
+    decoding->hasPalette = true;
 }
 
 // The only frame libpng's error return comes back to. It owns nothing itself.
@@ -163,6 +190,7 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     png_set_read_fn(png, decoding, readData);
     png_set_sig_bytes(png, signatureSize);
     png_read_info(png, info);
+    storedPalette(png, info, decoding);
     applyTransformations(png, info);
     png_read_update_info(png, info);
 
@@ -189,7 +217,7 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     if (!decoding->image) {
         return Outcome::OutOfMemory;
     }
-    if (!copyPalette(png, info, decoding->image.get())) {
+    if (decoding->hasPalette && !decoding->image->setPalette(decoding->palette)) {
         return Outcome::OutOfMemory;
     }
     decoding->rows = new (std::nothrow) png_bytep[height];
