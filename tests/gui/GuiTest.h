@@ -1,21 +1,17 @@
 #pragma once
 
-#include "TestEnvironment.h"
+#include "WindowFixture.h"
 
 #include "korvel/application/Message.h"
 #include "korvel/gui/View.h"
 #include "korvel/gui/Window.h"
-#include "korvel/system/Signal.h"
-#include "korvel/system/Thread.h"
 
 #include "platform/kernel.h"
 #include "platform/testing/XInput.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace korvel::gui::testing {
@@ -112,54 +108,8 @@ public:
 };
 
 // A window that records its own input and runs test code on its loop thread.
-class TestWindow : public RecordingInput<Window> {
+class TestWindow : public korvel::testing::LoopWindow<RecordingInput<Window>> {
 public:
-    static constexpr int RunOnLoop = 0x7F000001;
-
-    // The loop must end before the members it touches go.
-    ~TestWindow() override {
-        close();
-        quit();
-    }
-
-    bool handleMessage(application::Message* message) override {
-        if (message->what != RunOnLoop) {
-            return Window::handleMessage(message);
-        }
-        pending();
-        ran.set();
-        return true;
-    }
-
-    // Runs `body` on the loop thread and returns once it has run.
-    void onLoop(std::function<void()> body) {
-        pending = std::move(body);
-        ran.reset();
-        ASSERT_TRUE(send(RunOnLoop)) << "the window has no loop thread";
-        ran.wait();
-    }
-
-    // Polls `condition` on the loop thread until it holds or five seconds have passed.
-    bool waitFor(const std::function<bool()>& condition) {
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            bool holds = false;
-            onLoop([&] { holds = condition(); });
-            if (holds) {
-                return true;
-            }
-            Sleep(10);
-        }
-        return false;
-    }
-
-    // Lets the loop thread take everything queued so far.
-    void settle() {
-        for (int round = 0; round < 5; ++round) {
-            onLoop([] {});
-            Sleep(10);
-        }
-    }
-
     bool onMouseWheel(float distance, unsigned state) override {
         record("wheel", {}, state, 0, distance);
         return Window::onMouseWheel(distance, state);
@@ -170,14 +120,10 @@ public:
     }
 
     graphics::Rect lastArea;
-
-private:
-    std::function<void()> pending;
-    system::Signal ran;
 };
 
 // A test with a recording window and views on the X display.
-class WindowFixture : public korvel::testing::DisplayTest {
+class WindowFixture : public korvel::testing::WindowFixture<TestWindow> {
 protected:
     // A view owned by `window` from now on.
     RecordingView* place(const graphics::Rect& frame, std::uint32_t layout = 0) {
@@ -226,19 +172,6 @@ protected:
         });
     }
 
-    LRESULT sendOnLoop(HWND target, UINT message, WPARAM wParam, LPARAM lParam = 0) {
-        LRESULT result = 0;
-        window.onLoop([&] { result = SendMessageA(target, message, wParam, lParam); });
-        return result;
-    }
-
-    graphics::Rect frameOnLoop() {
-        graphics::Rect frame;
-        window.onLoop([&] { frame = window.getFrame(); });
-        return frame;
-    }
-
-    TestWindow window;
     RecordingView* view = nullptr;
     HWND hwnd = nullptr;
     HWND viewHwnd = nullptr;

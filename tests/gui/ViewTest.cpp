@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "korvel/gui/Context.h"
+#include "korvel/gui/Input.h"
 #include "korvel/gui/View.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(GuiView, HooksAcceptEverythingButTheWheel) {
     EXPECT_TRUE(view.onKeyUp(65));
     EXPECT_TRUE(view.onChar(65, 0));
     EXPECT_TRUE(view.onMouseMoved({}, 0));
-    EXPECT_TRUE(view.onMouseButton({}, Window::LeftDown));
+    EXPECT_TRUE(view.onMouseButton({}, input::LeftDown));
     EXPECT_TRUE(view.onMouseEntered({}, 0));
     EXPECT_TRUE(view.onMouseLeft());
     EXPECT_FALSE(view.onMouseWheel(120.0f, 0));

@@ -1,5 +1,7 @@
 #include "GuiTest.h"
 
+#include "korvel/gui/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -164,25 +166,25 @@ TEST(GuiInputWords, MouseStateFromTheMouseKeys) {
         {MK_SHIFT | MK_CONTROL | MK_LBUTTON | MK_MBUTTON | MK_RBUTTON, 0x700F},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Window::mouseState(c.keys), c.state) << "keys 0x" << std::hex << c.keys;
+        EXPECT_EQ(input::mouseState(c.keys), c.state) << "keys 0x" << std::hex << c.keys;
     }
 }
 
 TEST(GuiInputWords, ButtonStateNamesOneButton) {
-    EXPECT_EQ(Window::buttonState(WM_LBUTTONDOWN), 0x1000u);
-    EXPECT_EQ(Window::buttonState(WM_LBUTTONUP), 0x10000u);
-    EXPECT_EQ(Window::buttonState(WM_MBUTTONDOWN), 0x2000u);
-    EXPECT_EQ(Window::buttonState(WM_MBUTTONUP), 0x20000u);
-    EXPECT_EQ(Window::buttonState(WM_RBUTTONDOWN), 0x4000u);
-    EXPECT_EQ(Window::buttonState(WM_RBUTTONUP), 0x40000u);
+    EXPECT_EQ(input::buttonState(WM_LBUTTONDOWN), 0x1000u);
+    EXPECT_EQ(input::buttonState(WM_LBUTTONUP), 0x10000u);
+    EXPECT_EQ(input::buttonState(WM_MBUTTONDOWN), 0x2000u);
+    EXPECT_EQ(input::buttonState(WM_MBUTTONUP), 0x20000u);
+    EXPECT_EQ(input::buttonState(WM_RBUTTONDOWN), 0x4000u);
+    EXPECT_EQ(input::buttonState(WM_RBUTTONUP), 0x40000u);
 }
 
 TEST(GuiInputWords, PointsAndWheelFromTheMessageWords) {
-    graphics::Point point = Window::pointOf(MAKELPARAM(0xFFFF, 37));
+    graphics::Point point = input::pointOf(MAKELPARAM(0xFFFF, 37));
     EXPECT_EQ(point.x, 65535.0f) << "point words are unsigned";
     EXPECT_EQ(point.y, 37.0f);
-    EXPECT_EQ(Window::wheelDistance(MAKEWPARAM(0, static_cast<WORD>(-120))), -120.0f);
-    EXPECT_EQ(Window::wheelDistance(MAKEWPARAM(MK_SHIFT, 240)), 240.0f);
+    EXPECT_EQ(input::wheelDistance(MAKEWPARAM(0, static_cast<WORD>(-120))), -120.0f);
+    EXPECT_EQ(input::wheelDistance(MAKEWPARAM(MK_SHIFT, 240)), 240.0f);
 }
 
 } // namespace

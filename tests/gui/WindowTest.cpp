@@ -345,5 +345,29 @@ TEST_F(GuiWindowTest, ViewsAddedToAnOpenWindowOnItsLoopThreadAreRealized) {
     late->release();
 }
 
+// Work handed to the loop runs there and only there; the loop thread's own runs at once.
+TEST_F(GuiWindowTest, RunOnLoopRunsWorkOnTheLoopThreadOnly) {
+    bool ran = false;
+    EXPECT_FALSE(window.runOnLoop([&] { ran = true; })) << "no loop thread yet";
+    EXPECT_FALSE(ran);
+
+    ASSERT_TRUE(window.show());
+    DWORD loopThread = window.getThread()->getId();
+    DWORD ranOn = 0;
+    bool nestedAtOnce = false;
+    EXPECT_TRUE(window.runOnLoop([&] {
+        ranOn = GetCurrentThreadId();
+        bool nested = false;
+        window.runOnLoop([&] { nested = true; });
+        nestedAtOnce = nested;
+    }));
+    EXPECT_EQ(ranOn, loopThread);
+    EXPECT_TRUE(nestedAtOnce);
+
+    ASSERT_TRUE(window.close());
+    EXPECT_FALSE(window.runOnLoop([&] { ran = true; })) << "the loop thread has ended";
+    EXPECT_FALSE(ran);
+}
+
 } // namespace
 } // namespace korvel::gui

@@ -1,5 +1,7 @@
 #include "korvel/gui/View.h"
 
+#include "korvel/gui/Input.h"
+#include "korvel/gui/NativeWindow.h"
 #include "korvel/gui/Window.h"
 
 namespace korvel::gui {
@@ -13,22 +15,9 @@ LRESULT resultOf(bool handled) {
     return handled ? Handled : Declined;
 }
 
-ATOM registerViewClass() {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_OWNDC;
-    windowClass.lpfnWndProc = View::windowProcedure;
-    windowClass.cbWndExtra = sizeof(View*);
-    windowClass.hInstance = Window::getInstance();
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(5);
-    windowClass.lpszClassName = View::WindowClassName;
-    return RegisterClassExA(&windowClass);
-}
-
 void ensureViewClass() {
-    static const ATOM atom = registerViewClass();
+    static const ATOM atom = registerNativeClass(
+        {View::WindowClassName, CS_OWNDC, View::windowProcedure, sizeof(View*)});
     static_cast<void>(atom);
 }
 
@@ -229,7 +218,7 @@ LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     case WM_PAINT: {
         PAINTSTRUCT paint;
         BeginPaint(handle, &paint);
-        draw(context, Window::paintArea(paint));
+        draw(context, paintArea(paint));
         EndPaint(handle, &paint);
         return 0;
     }
@@ -243,10 +232,10 @@ LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     case WM_KEYUP:
         return resultOf(onKeyUp(static_cast<int>(wParam)));
     case WM_CHAR:
-        return resultOf(onChar(static_cast<int>(wParam), Window::keyModifiers()));
+        return resultOf(onChar(static_cast<int>(wParam), input::keyModifiers()));
     case WM_MOUSEMOVE: {
-        graphics::Point point = Window::pointOf(lParam);
-        unsigned state = Window::mouseState(wParam);
+        graphics::Point point = input::pointOf(lParam);
+        unsigned state = input::mouseState(wParam);
         if (!mouseInside) {
             mouseInside = true;
             onMouseEntered(point, state);
@@ -261,10 +250,10 @@ LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        return resultOf(onMouseButton(Window::pointOf(lParam), Window::buttonState(message)));
+        return resultOf(onMouseButton(input::pointOf(lParam), input::buttonState(message)));
     case WM_MOUSEWHEEL: {
-        return onMouseWheel(Window::wheelDistance(wParam), Window::mouseState(LOWORD(wParam))) ? 1
-                                                                                               : 0;
+        return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1
+                                                                                             : 0;
     }
     case WM_MOUSELEAVE:
         mouseInside = false;

@@ -1,24 +1,16 @@
 #include "korvel/gui/Window.h"
 
+#include "korvel/gui/Input.h"
+#include "korvel/gui/NativeWindow.h"
+
 namespace korvel::gui {
 
 namespace {
 
 constexpr DWORD WindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX;
 constexpr DWORD WindowExStyle = WS_EX_CLIENTEDGE;
-
-ATOM registerWindowClass(WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = Window::getInstance();
-    windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(5);
-    windowClass.lpszClassName = Window::WindowClassName;
-    return RegisterClassExA(&windowClass);
-}
+// How often a thread waiting for the loop looks whether the loop has ended without it.
+constexpr DWORD LoopCheckMilliseconds = 50;
 
 // The outer window rectangle for a client area at (x, y) of `size`.
 RECT outerRect(float x, float y, const graphics::Size& size) {
@@ -38,10 +30,6 @@ graphics::Rect clientFrame(HWND hwnd) {
     return {static_cast<float>(origin.x), static_cast<float>(origin.y),
             static_cast<float>(client.right - client.left),
             static_cast<float>(client.bottom - client.top)};
-}
-
-bool keyHeld(int virtualKey) {
-    return (GetKeyState(virtualKey) & 0x8000) != 0;
 }
 
 } // namespace
@@ -77,27 +65,14 @@ View* Window::viewParameter(application::Message* message) {
 
 bool Window::handleMessage(application::Message* message) {
     switch (message->what) {
-    case application::Message::OpenWindow:
-        if (!createNative()) {
-            destroyNative();
-            quit();
-            done.set();
-            return false;
-        }
-        open.store(true, std::memory_order_release);
-        focus = nullptr;
-        // The caller resumes once the views' native windows exist, so that it can repaint
-        // them at once.
-        realizeViews();
-        showNative();
+    case RunWork:
+        (*pendingWork)();
         done.set();
         return true;
+    case application::Message::OpenWindow:
+        return openOnLoop();
     case application::Message::CloseWindow:
-        unrealizeViews();
-        destroyNative();
-        open.store(false, std::memory_order_release);
-        focus = nullptr;
-        done.set();
+        closeOnLoop();
         return true;
     case application::Message::PaintView:
         if (View* view = viewParameter(message)) {
@@ -113,6 +88,28 @@ bool Window::handleMessage(application::Message* message) {
     default:
         return Looper::handleMessage(message);
     }
+}
+
+bool Window::openOnLoop() {
+    if (!createNative()) {
+        destroyNative();
+        quit();
+        return false;
+    }
+    open.store(true, std::memory_order_release);
+    focus = nullptr;
+    // The opener resumes once the views' native windows exist, so that it can repaint them
+    // at once.
+    realizeViews();
+    showNative();
+    return true;
+}
+
+void Window::closeOnLoop() {
+    unrealizeViews();
+    destroyNative();
+    open.store(false, std::memory_order_release);
+    focus = nullptr;
 }
 
 void Window::paintView(View* view) {
@@ -213,13 +210,6 @@ bool Window::onDeactivated() {
     return true;
 }
 
-void Window::waitDone() {
-    done.wait();
-    if (done.isSet()) {
-        done.reset();
-    }
-}
-
 bool Window::show() {
     system::Thread* loopThread = getThread();
     if ((loopThread != nullptr && loopThread->isStarted()) || isOpen()) {
@@ -228,10 +218,7 @@ bool Window::show() {
     if (!run()) {
         return false;
     }
-    // A message that could not be queued is never answered.
-    if (send(application::Message::OpenWindow)) {
-        waitDone();
-    }
+    runOnLoop([this] { send(application::Message::OpenWindow); });
     return isOpen();
 }
 
@@ -240,14 +227,52 @@ bool Window::close() {
     if (loopThread == nullptr || !loopThread->isStarted() || !isOpen()) {
         return false;
     }
-    if (send(application::Message::CloseWindow)) {
-        waitDone();
-    }
+    runOnLoop([this] { send(application::Message::CloseWindow); });
     quit();
     return true;
 }
 
+bool Window::runOnLoop(const std::function<void()>& work) {
+    system::Thread* loopThread = getThread();
+    if (loopThread == nullptr || !loopThread->isStarted()) {
+        return false;
+    }
+    if (system::Thread::current() == loopThread) {
+        work();
+        return true;
+    }
+    std::lock_guard guard(handOverLock);
+    pendingWork = &work;
+    bool ran = send(RunWork) && waitDone(loopThread);
+    pendingWork = nullptr;
+    return ran;
+}
+
+// False when the loop thread ended without taking the work, which it then discarded.
+bool Window::waitDone(system::Thread* loopThread) {
+    while (!done.wait(LoopCheckMilliseconds)) {
+        if (!loopThread->isStarted() && !done.isSet()) {
+            return false;
+        }
+    }
+    done.reset();
+    return true;
+}
+
+// While the window is open its native window and views belong to the loop thread.
+bool Window::awayFromLoop() const {
+    return isOpen() && system::Thread::current() != getThread();
+}
+
+// Runs `work` on the loop thread when the caller is away from it while the window is open.
+bool Window::handedOver(const std::function<void()>& work) {
+    return awayFromLoop() && runOnLoop(work);
+}
+
 void Window::setTitle(const char* text) {
+    if (handedOver([&] { setTitle(text); })) {
+        return;
+    }
     title = text;
     if (isOpen()) {
         SetWindowTextA(hwnd, title.c_str());
@@ -257,6 +282,9 @@ void Window::setTitle(const char* text) {
 // While open the frame belongs to the loop thread: the native window's WM_SIZE brings the
 // new size back there.
 void Window::setSize(const graphics::Size& size) {
+    if (handedOver([&] { setSize(size); })) {
+        return;
+    }
     if (!isOpen()) {
         frame.width = size.width;
         frame.height = size.height;
@@ -269,8 +297,9 @@ void Window::setSize(const graphics::Size& size) {
 }
 
 bool Window::addView(View* view) {
-    if (awayFromLoop()) {
-        return handOver(AddView, view);
+    bool added = false;
+    if (handedOver([&] { added = addView(view); })) {
+        return added;
     }
     if (view == nullptr || view->window != nullptr || view->parent != nullptr ||
         view->getMessenger() != nullptr) {
@@ -286,8 +315,9 @@ bool Window::addView(View* view) {
 }
 
 bool Window::removeView(View* view) {
-    if (awayFromLoop()) {
-        return handOver(RemoveView, view);
+    bool removed = false;
+    if (handedOver([&] { removed = removeView(view); })) {
+        return removed;
     }
     if (view == nullptr || view->window != this || view->parent != nullptr) {
         return false;
@@ -297,8 +327,8 @@ bool Window::removeView(View* view) {
 }
 
 bool Window::removeAllViews() {
-    if (awayFromLoop()) {
-        return handOver(RemoveAllViews, nullptr);
+    if (handedOver([this] { removeAllViews(); })) {
+        return true;
     }
     setFocus(nullptr);
     while (views.count() > 0) {
@@ -320,16 +350,6 @@ void Window::takeOutView(View* view) {
     detach(view);
 }
 
-// While the window is open its views belong to the loop thread, which alone may make and
-// destroy their native windows.
-bool Window::awayFromLoop() const {
-    return isOpen() && system::Thread::current() != getThread();
-}
-
-bool Window::handOver(UINT call, View* view) {
-    return SendMessageA(hwnd, call, 0, reinterpret_cast<LPARAM>(view)) != 0;
-}
-
 bool Window::setFocus(View* view) {
     if (view != nullptr && view->window != this) {
         return false;
@@ -348,7 +368,8 @@ bool Window::setFocus(View* view) {
 }
 
 bool Window::createNative() {
-    static const ATOM atom = registerWindowClass(windowProcedure);
+    static const ATOM atom = registerNativeClass(
+        {WindowClassName, CS_OWNDC | CS_HREDRAW | CS_VREDRAW, windowProcedure, 0});
     static_cast<void>(atom);
     style = WindowStyle;
     RECT rect = outerRect(frame.x, frame.y, {frame.width, frame.height});
@@ -417,71 +438,6 @@ bool Window::showNative() {
     return true;
 }
 
-unsigned Window::keyModifiers() {
-    static constexpr struct {
-        int key;
-        unsigned bit;
-    } keys[] = {
-        {VK_LSHIFT, LeftShift},      {VK_RSHIFT, RightShift},    {VK_LCONTROL, LeftControl},
-        {VK_RCONTROL, RightControl}, {VK_LMENU, LeftAlt},        {VK_RMENU, RightAlt},
-        {VK_LWIN, LeftWindowsKey},   {VK_RWIN, RightWindowsKey}, {VK_APPS, ApplicationsKey},
-    };
-    unsigned modifiers = 0;
-    for (const auto& entry : keys) {
-        if (keyHeld(entry.key)) {
-            modifiers |= entry.bit;
-        }
-    }
-    return modifiers;
-}
-
-unsigned Window::mouseState(WPARAM keys) {
-    unsigned state = 0;
-    if ((keys & MK_SHIFT) != 0) {
-        state |= ShiftHeld;
-    }
-    if ((keys & MK_CONTROL) != 0) {
-        state |= ControlHeld;
-    }
-    state |= (keys & MK_LBUTTON) != 0 ? LeftDown : LeftUp;
-    state |= (keys & MK_MBUTTON) != 0 ? MiddleDown : MiddleUp;
-    state |= (keys & MK_RBUTTON) != 0 ? RightDown : RightUp;
-    return state;
-}
-
-unsigned Window::buttonState(UINT message) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        return LeftDown;
-    case WM_LBUTTONUP:
-        return LeftUp;
-    case WM_MBUTTONDOWN:
-        return MiddleDown;
-    case WM_MBUTTONUP:
-        return MiddleUp;
-    case WM_RBUTTONDOWN:
-        return RightDown;
-    case WM_RBUTTONUP:
-        return RightUp;
-    default:
-        return 0;
-    }
-}
-
-float Window::wheelDistance(WPARAM wParam) {
-    return static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam));
-}
-
-graphics::Rect Window::paintArea(const PAINTSTRUCT& paint) {
-    const RECT& r = paint.rcPaint;
-    return {static_cast<float>(r.left), static_cast<float>(r.top),
-            static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top)};
-}
-
-graphics::Point Window::pointOf(LPARAM lParam) {
-    return {static_cast<float>(LOWORD(lParam)), static_cast<float>(HIWORD(lParam))};
-}
-
 LRESULT CALLBACK Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
         auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -540,12 +496,6 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
     case WM_CLOSE:
         close();
         return 0;
-    case AddView:
-        return addView(reinterpret_cast<View*>(lParam));
-    case RemoveView:
-        return removeView(reinterpret_cast<View*>(lParam));
-    case RemoveAllViews:
-        return removeAllViews();
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
@@ -559,13 +509,13 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
                          : onKeyUp(static_cast<int>(wParam));
         return 0;
     case WM_CHAR: {
-        unsigned modifiers = keyModifiers();
+        unsigned modifiers = input::keyModifiers();
         focus != nullptr ? focus->onChar(static_cast<int>(wParam), modifiers)
                          : onChar(static_cast<int>(wParam), modifiers);
         return 0;
     }
     case WM_MOUSEMOVE:
-        onMouseMoved(pointOf(lParam), mouseState(wParam));
+        onMouseMoved(input::pointOf(lParam), input::mouseState(wParam));
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -573,10 +523,11 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
     case WM_MBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-        onMouseButton(pointOf(lParam), buttonState(message));
+        onMouseButton(input::pointOf(lParam), input::buttonState(message));
         return 0;
     case WM_MOUSEWHEEL: {
-        return onMouseWheel(wheelDistance(wParam), mouseState(LOWORD(wParam))) ? 1 : 0;
+        return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1
+                                                                                             : 0;
     }
     case WM_QUERYNEWPALETTE:
         if (palette == nullptr) {

@@ -11,40 +11,15 @@
 #include "platform/user.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace korvel::gui {
 
-// A top-level native window served by a loop thread of its own. show() and close() hand
-// the work to that thread and wait until it is done; every message of the window and of its
-// views is handled there.
+// A top-level native window served by a loop thread of its own. Every message of the window
+// and of its views is handled there; other threads hand their work over with runOnLoop().
 class Window : public application::Looper {
 public:
-    // The key modifier word.
-    enum KeyModifier : unsigned {
-        LeftShift = 0x01,
-        RightShift = 0x02,
-        LeftControl = 0x04,
-        RightControl = 0x08,
-        LeftAlt = 0x10,
-        RightAlt = 0x20,
-        LeftWindowsKey = 0x40,
-        RightWindowsKey = 0x80,
-        ApplicationsKey = 0xC0,
-    };
-
-    // The mouse state word: a button event carries exactly one of the button bits, a move
-    // or wheel event one of each pair.
-    enum MouseState : unsigned {
-        ShiftHeld = 0x03,
-        ControlHeld = 0x0C,
-        LeftDown = 0x1000,
-        MiddleDown = 0x2000,
-        RightDown = 0x4000,
-        LeftUp = 0x10000,
-        MiddleUp = 0x20000,
-        RightUp = 0x40000,
-    };
-
     static constexpr const char* WindowClassName = "korvel::gui::window::class";
 
     Window();
@@ -72,6 +47,10 @@ public:
     bool show();
     // Closes the window and ends its loop thread; false when it was not open.
     bool close();
+    // Runs `work` on the loop thread and returns once it has run: at once on the loop thread
+    // itself, queued behind the loop's messages from any other. False, without running it,
+    // when the window has no running loop thread.
+    bool runOnLoop(const std::function<void()>& work);
     void setTitle(const char* text);
     // The client size; while open the native window follows and reports back.
     void setSize(const graphics::Size& size);
@@ -111,21 +90,9 @@ public:
     static void setInstance(HINSTANCE handle) { instance = handle; }
     static HINSTANCE getInstance() { return instance; }
 
-    // The input words of the message being handled.
-    static unsigned keyModifiers();
-    static unsigned mouseState(WPARAM keys);
-    static unsigned buttonState(UINT message);
-    static graphics::Point pointOf(LPARAM lParam);
-    static float wheelDistance(WPARAM wParam);
-    // The rectangle a paint covers, in client coordinates.
-    static graphics::Rect paintArea(const PAINTSTRUCT& paint);
-
 private:
-    // Window messages of the class that carry a view change from another thread; lParam is
-    // the view.
-    static constexpr UINT AddView = WM_USER + 1;
-    static constexpr UINT RemoveView = WM_USER + 2;
-    static constexpr UINT RemoveAllViews = WM_USER + 3;
+    // The framework message that makes the loop thread run the work handed over.
+    static constexpr int RunWork = 0x70000005;
 
     struct LogicalPalette {
         WORD version = 0;
@@ -139,10 +106,12 @@ private:
     void eachView(bool (View::*operation)());
     void takeOutView(View* view);
     bool awayFromLoop() const;
-    bool handOver(UINT call, View* view);
+    bool handedOver(const std::function<void()>& work);
+    bool waitDone(system::Thread* loopThread);
     View* viewParameter(application::Message* message);
+    bool openOnLoop();
+    void closeOnLoop();
     void paintView(View* view);
-    void waitDone();
 
     static HINSTANCE instance;
 
@@ -155,6 +124,9 @@ private:
     View* focus = nullptr;
     std::atomic<bool> open{false};
     system::Signal done;
+    // One hand-over at a time: `done` tells of the work that `pendingWork` names.
+    std::mutex handOverLock;
+    const std::function<void()>* pendingWork = nullptr;
     Context context;
     HWND hwnd = nullptr;
     HDC hdc = nullptr;

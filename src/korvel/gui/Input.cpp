@@ -1,0 +1,72 @@
+#include "korvel/gui/Input.h"
+
+namespace korvel::gui::input {
+
+namespace {
+
+bool keyHeld(int virtualKey) {
+    return (GetKeyState(virtualKey) & 0x8000) != 0;
+}
+
+} // namespace
+
+unsigned keyModifiers() {
+    static constexpr struct {
+        int key;
+        unsigned bit;
+    } keys[] = {
+        {VK_LSHIFT, LeftShift},      {VK_RSHIFT, RightShift},    {VK_LCONTROL, LeftControl},
+        {VK_RCONTROL, RightControl}, {VK_LMENU, LeftAlt},        {VK_RMENU, RightAlt},
+        {VK_LWIN, LeftWindowsKey},   {VK_RWIN, RightWindowsKey}, {VK_APPS, ApplicationsKey},
+    };
+    unsigned modifiers = 0;
+    for (const auto& entry : keys) {
+        if (keyHeld(entry.key)) {
+            modifiers |= entry.bit;
+        }
+    }
+    return modifiers;
+}
+
+unsigned mouseState(WPARAM keys) {
+    unsigned state = 0;
+    if ((keys & MK_SHIFT) != 0) {
+        state |= ShiftHeld;
+    }
+    if ((keys & MK_CONTROL) != 0) {
+        state |= ControlHeld;
+    }
+    state |= (keys & MK_LBUTTON) != 0 ? LeftDown : LeftUp;
+    state |= (keys & MK_MBUTTON) != 0 ? MiddleDown : MiddleUp;
+    state |= (keys & MK_RBUTTON) != 0 ? RightDown : RightUp;
+    return state;
+}
+
+unsigned buttonState(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        return LeftDown;
+    case WM_LBUTTONUP:
+        return LeftUp;
+    case WM_MBUTTONDOWN:
+        return MiddleDown;
+    case WM_MBUTTONUP:
+        return MiddleUp;
+    case WM_RBUTTONDOWN:
+        return RightDown;
+    case WM_RBUTTONUP:
+        return RightUp;
+    default:
+        return 0;
+    }
+}
+
+graphics::Point pointOf(LPARAM lParam) {
+    return {static_cast<float>(LOWORD(lParam)), static_cast<float>(HIWORD(lParam))};
+}
+
+float wheelDistance(WPARAM wParam) {
+    return static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam));
+}
+
+} // namespace korvel::gui::input

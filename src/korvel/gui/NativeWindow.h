@@ -1,0 +1,25 @@
+#pragma once
+
+#include "korvel/graphics/Geometry.h"
+
+#include "platform/gdi.h"
+#include "platform/user.h"
+
+namespace korvel::gui {
+
+// What the native windows of windows and views share.
+struct NativeClass {
+    const char* name;
+    UINT style;
+    WNDPROC procedure;
+    int windowBytes;
+};
+
+// Registers a class of the program's instance with the system's icon and arrow cursor and
+// background brush 5; callers register each class once per process.
+ATOM registerNativeClass(const NativeClass& nativeClass);
+
+// The rectangle a paint covers, in client coordinates.
+graphics::Rect paintArea(const PAINTSTRUCT& paint);
+
+} // namespace korvel::gui
