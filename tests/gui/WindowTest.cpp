@@ -118,10 +118,13 @@ TEST_F(GuiWindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
     HWND hwnd = window.getHwnd();
     system::Thread* loopThread = window.getThread();
     bool resumed = false;
-    auto* joiner = new korvel::testing::FunctionThread([&] { resumed = loopThread->join(); });
+    // The joiner posts the close itself, just before it joins: a join that starts after the
+    // loop has ended returns false at once.
+    auto* joiner = new korvel::testing::FunctionThread([&] {
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        resumed = loopThread->join();
+    });
     joiner->start(true);
-
-    PostMessageA(hwnd, WM_CLOSE, 0, 0);
     EXPECT_TRUE(joiner->awaitEnd());
     joiner->release();
     EXPECT_TRUE(resumed) << "the joined thread resumes once the loop ends";
@@ -175,20 +178,30 @@ TEST_F(GuiWindowTest, AUserResizeLaysOutByAnchors) {
 
     input.resize(hwnd, 310, 220);
     ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width == 310.0f; }));
+    // Read on the loop thread, checked here: a trace left in a loop thread's gtest record
+    // could outlive the test's process exit.
+    graphics::Rect frame{};
+    graphics::Rect previous{};
+    std::vector<graphics::Rect> frames(views.size());
+    std::vector<RECT> natives(views.size());
     window.onLoop([&] {
-        EXPECT_EQ(window.getFrame().height, 220.0f);
-        EXPECT_EQ(window.getPreviousFrame().width, 310.0f);
-        EXPECT_EQ(window.getPreviousFrame().height, 220.0f);
+        frame = window.getFrame();
+        previous = window.getPreviousFrame();
         for (std::size_t i = 0; i < views.size(); ++i) {
-            const testing::AnchorCase& c = testing::AnchorCases[i];
-            SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << c.layout);
-            testing::expectFrame(views[i]->getFrame(), c.expected);
-            RECT native{};
-            GetClientRect(views[i]->getHwnd(), &native);
-            EXPECT_EQ(native.right, static_cast<LONG>(c.expected.width));
-            EXPECT_EQ(native.bottom, static_cast<LONG>(c.expected.height));
+            frames[i] = views[i]->getFrame();
+            GetClientRect(views[i]->getHwnd(), &natives[i]);
         }
     });
+    EXPECT_EQ(frame.height, 220.0f);
+    EXPECT_EQ(previous.width, 310.0f);
+    EXPECT_EQ(previous.height, 220.0f);
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const testing::AnchorCase& c = testing::AnchorCases[i];
+        SCOPED_TRACE(::testing::Message() << "layout 0x" << std::hex << c.layout);
+        testing::expectFrame(frames[i], c.expected);
+        EXPECT_EQ(natives[i].right, static_cast<LONG>(c.expected.width));
+        EXPECT_EQ(natives[i].bottom, static_cast<LONG>(c.expected.height));
+    }
 }
 
 TEST_F(GuiWindowTest, SetSizeOfAnOpenWindowLaysOutOnTheLoopThread) {
