@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <thread>
+#include <vector>
 
 namespace korvel::platform::testing {
 
@@ -22,17 +23,21 @@ XInput::~XInput() {
     }
 }
 
-unsigned long XInput::windowOf(HWND hwnd) const {
+XWindow XInput::windowOf(HWND hwnd) const {
     WindowRecord* window = findWindow(hwnd);
-    return window != nullptr ? window->window : None;
+    return XWindow{window != nullptr ? window->window : None};
 }
 
 void XInput::moveTo(HWND hwnd, int x, int y) {
+    moveTo(windowOf(hwnd), x, y);
+}
+
+void XInput::moveTo(XWindow window, int x, int y) {
     int rootX = 0;
     int rootY = 0;
     ::Window child;
-    XTranslateCoordinates(display, windowOf(hwnd), DefaultRootWindow(display), x, y, &rootX, &rootY,
-                          &child);
+    XTranslateCoordinates(display, static_cast<::Window>(window), DefaultRootWindow(display), x, y,
+                          &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     sync();
 }
@@ -66,9 +71,13 @@ void XInput::keyUp(unsigned long keySymbol) {
 }
 
 void XInput::sendDeleteWindow(HWND hwnd) {
+    sendDeleteWindow(windowOf(hwnd));
+}
+
+void XInput::sendDeleteWindow(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = windowOf(hwnd);
+    event.xclient.window = static_cast<::Window>(window);
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
@@ -79,12 +88,16 @@ void XInput::sendDeleteWindow(HWND hwnd) {
 
 // A window manager keeps a user's resize within the window's size hints.
 void XInput::focus(HWND hwnd) {
-    XSetInputFocus(display, windowOf(hwnd), RevertToParent, CurrentTime);
+    XSetInputFocus(display, static_cast<::Window>(windowOf(hwnd)), RevertToParent, CurrentTime);
     sync();
 }
 
 void XInput::resize(HWND hwnd, int width, int height) {
-    unsigned long window = windowOf(hwnd);
+    resize(windowOf(hwnd), width, height);
+}
+
+void XInput::resize(XWindow id, int width, int height) {
+    auto window = static_cast<::Window>(id);
     XSizeHints hints{};
     long supplied = 0;
     if (XGetWMNormalHints(display, window, &hints, &supplied) != 0) {
@@ -101,25 +114,109 @@ void XInput::resize(HWND hwnd, int width, int height) {
     sync();
 }
 
+namespace {
+
+// One colour channel of `value` scaled to 0 to 255.
+int channel(unsigned long value, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    unsigned long bits = (value & mask) >> std::countr_zero(mask);
+    unsigned long top = mask >> std::countr_zero(mask);
+    return static_cast<int>(bits * 255 / top);
+}
+
+std::array<int, 3> colorAt(XImage* image, int x, int y) {
+    unsigned long value = XGetPixel(image, x, y);
+    return {channel(value, image->red_mask), channel(value, image->green_mask),
+            channel(value, image->blue_mask)};
+}
+
+// Each top-level window and its descendants, depth first.
+void collectWindows(Display* display, ::Window parent, std::vector<::Window>& found) {
+    ::Window root;
+    ::Window ancestor;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, parent, &root, &ancestor, &children, &count) == 0) {
+        return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        found.push_back(children[i]);
+        collectWindows(display, children[i], found);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+} // namespace
+
 std::array<int, 3> XInput::pixel(HWND hwnd, int x, int y) {
+    return pixel(windowOf(hwnd), x, y);
+}
+
+std::array<int, 3> XInput::pixel(XWindow window, int x, int y) {
     sync();
-    XImage* image = XGetImage(display, windowOf(hwnd), x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, static_cast<::Window>(window), x, y, 1, 1, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {-1, -1, -1};
     }
-    unsigned long value = XGetPixel(image, 0, 0);
-    auto channel = [value](unsigned long mask) {
-        if (mask == 0) {
-            return 0;
-        }
-        unsigned long bits = (value & mask) >> std::countr_zero(mask);
-        unsigned long top = mask >> std::countr_zero(mask);
-        return static_cast<int>(bits * 255 / top);
-    };
-    std::array<int, 3> rgb{channel(image->red_mask), channel(image->green_mask),
-                           channel(image->blue_mask)};
+    std::array<int, 3> rgb = colorAt(image, 0, 0);
     XDestroyImage(image);
     return rgb;
+}
+
+XWindow XInput::findTopLevel(const std::string& title) {
+    sync();
+    std::vector<::Window> windows;
+    collectWindows(display, DefaultRootWindow(display), windows);
+    for (::Window window : windows) {
+        if (titleOf(XWindow{window}) == title) {
+            return XWindow{window};
+        }
+    }
+    return XWindow{None};
+}
+
+std::string XInput::titleOf(XWindow window) {
+    char* name = nullptr;
+    if (XFetchName(display, static_cast<::Window>(window), &name) == 0 || name == nullptr) {
+        return {};
+    }
+    std::string title = name;
+    XFree(name);
+    return title;
+}
+
+std::array<int, 2> XInput::sizeOf(XWindow window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, static_cast<::Window>(window), &attributes) == 0) {
+        return {0, 0};
+    }
+    return {attributes.width, attributes.height};
+}
+
+Picture XInput::capture(XWindow window) {
+    auto [width, height] = sizeOf(window);
+    if (width == 0 || height == 0) {
+        return {};
+    }
+    XImage* image =
+        XGetImage(display, static_cast<::Window>(window), 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.set(x, y, colorAt(image, x, y));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
 }
 
 void XInput::sync() {

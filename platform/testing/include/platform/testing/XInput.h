@@ -3,15 +3,20 @@
 // Input and window-manager actions sent through the X server, as a person's would be, and
 // pixels read back from it; for tests only. Each instance has its own X connection.
 
+#include "platform/testing/Picture.h"
 #include "platform/windows.h"
 
 #include <array>
 #include <chrono>
 #include <functional>
+#include <string>
 
 struct _XDisplay;
 
 namespace korvel::platform::testing {
+
+// A window of the X server by its X id, which may belong to another process.
+enum class XWindow : unsigned long {};
 
 class XInput {
 public:
@@ -42,11 +47,22 @@ public:
     // Red, green and blue of a pixel of `hwnd`'s client area as the X server shows it.
     std::array<int, 3> pixel(HWND hwnd, int x, int y);
 
+    // The same for any top-level window of the server, such as another program's.
+    XWindow findTopLevel(const std::string& title);
+    std::string titleOf(XWindow window);
+    // Width and height; zeros when the window is gone.
+    std::array<int, 2> sizeOf(XWindow window);
+    Picture capture(XWindow window);
+    void moveTo(XWindow window, int x, int y);
+    void sendDeleteWindow(XWindow window);
+    void resize(XWindow window, int width, int height);
+    std::array<int, 3> pixel(XWindow window, int x, int y);
+
     // Waits until the X server has handled everything sent so far.
     void sync();
 
 private:
-    unsigned long windowOf(HWND hwnd) const;
+    XWindow windowOf(HWND hwnd) const;
 
     _XDisplay* display = nullptr;
 };

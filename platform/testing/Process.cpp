@@ -1,0 +1,168 @@
+#include "platform/testing/Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace korvel::platform::testing {
+
+namespace {
+
+std::vector<std::string> childEnvironment(const Process::Options& options) {
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        std::size_t equals = text.find('=');
+        if (equals != std::string::npos) {
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+    }
+    for (const auto& [name, value] : options.environment) {
+        if (value) {
+            variables[name] = *value;
+        } else {
+            variables.erase(name);
+        }
+    }
+    std::vector<std::string> result;
+    for (const auto& [name, value] : variables) {
+        result.push_back(name + "=" + value);
+    }
+    return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+// In the forked child: only calls that are safe between fork and exec.
+[[noreturn]] void becomeProgram(const Process::Options& options, char** argv, char** envp,
+                                int reportFd) {
+    int error = 0;
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+        error = errno;
+    }
+    if (error == 0 && !options.errorFile.empty()) {
+        int fd = open(options.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) {
+            error = errno;
+        }
+    }
+    if (error == 0) {
+        execve(options.program.c_str(), argv, envp);
+        error = errno;
+    }
+    ssize_t written = write(reportFd, &error, sizeof(error));
+    static_cast<void>(written);
+    _exit(127);
+}
+
+} // namespace
+
+Process::Process(const Options& options) : options(options) {
+    std::vector<std::string> arguments{options.program};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<std::string> environment = childEnvironment(options);
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        failure = std::string("pipe: ") + std::strerror(errno);
+        return;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        becomeProgram(options, argv.data(), envp.data(), report[1]);
+    }
+    close(report[1]);
+    if (child < 0) {
+        failure = std::string("fork: ") + std::strerror(errno);
+        close(report[0]);
+        return;
+    }
+    pid = child;
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &error, sizeof(error));
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof(error))) {
+        failure = options.program + ": " + std::strerror(error);
+        reap(true);
+        pid = -1;
+    }
+}
+
+Process::~Process() {
+    if (started() && !ended) {
+        kill(pid, SIGKILL);
+        reap(true);
+    }
+}
+
+bool Process::reap(bool block) {
+    int raw = 0;
+    pid_t result;
+    do {
+        result = waitpid(pid, &raw, block ? 0 : WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result != pid) {
+        return false;
+    }
+    ended = true;
+    if (WIFEXITED(raw)) {
+        status = WEXITSTATUS(raw);
+    } else if (WIFSIGNALED(raw)) {
+        endSignal = WTERMSIG(raw);
+        core = WCOREDUMP(raw);
+    }
+    return true;
+}
+
+bool Process::wait(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!ended && started()) {
+        if (reap(false)) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ended;
+}
+
+bool Process::running() {
+    return started() && !ended && !reap(false);
+}
+
+void Process::signal(int number) {
+    if (started() && !ended) {
+        kill(pid, number);
+    }
+}
+
+std::string Process::errorOutput() const {
+    std::ifstream file(options.errorFile);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace korvel::platform::testing

@@ -1,0 +1,121 @@
+// The tools of the end-to-end tests: screenshots read from the X server and child processes.
+#include "GdiSurface.h"
+
+#include "platform/testing/Picture.h"
+#include "platform/testing/Process.h"
+#include "platform/testing/XInput.h"
+
+#include <png.h>
+
+#include <GL/gl.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace korvel::platform::testing {
+namespace {
+
+class ScreenshotTest : public SurfaceTest {};
+
+TEST_F(ScreenshotTest, FindsATopLevelWindowByTitleAndCapturesWhatItShows) {
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.nSize = sizeof(pfd);
+    pfd.nVersion = 1;
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    pfd.cColorBits = 24;
+    ASSERT_TRUE(SetPixelFormat(surface->hdc, ChoosePixelFormat(surface->hdc, &pfd), &pfd));
+    HGLRC context = wglCreateContext(surface->hdc);
+    ASSERT_TRUE(wglMakeCurrent(surface->hdc, context));
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers(surface->hdc);
+    glFinish();
+    ASSERT_EQ(surface->pixel(4, 4, {255, 0, 255}), (std::array<int, 3>{255, 0, 255}));
+
+    XInput server;
+    XWindow window = server.findTopLevel("gdi test");
+    ASSERT_NE(window, XWindow{});
+    EXPECT_EQ(server.titleOf(window), "gdi test");
+    EXPECT_EQ(server.findTopLevel("no window has this title"), XWindow{});
+    Picture picture = server.capture(window);
+    EXPECT_EQ((std::array<int, 2>{picture.width, picture.height}), server.sizeOf(window));
+    EXPECT_EQ(picture.at(10 + 4, 10 + 4), (std::array<int, 3>{255, 0, 255}));
+    EXPECT_EQ(server.pixel(window, 10 + 60, 10 + 40), (std::array<int, 3>{255, 0, 255}));
+
+    std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                 ("korvel-screenshot-" + std::to_string(getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(writePng(picture, file.string(), error)) << error;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, file.c_str()), 0) << image.message;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
+    std::filesystem::remove(file);
+    EXPECT_EQ(image.width, static_cast<png_uint_32>(picture.width));
+    EXPECT_EQ(image.height, static_cast<png_uint_32>(picture.height));
+    EXPECT_EQ(pixels, picture.rgb);
+
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(context);
+}
+
+TEST(PictureTest, WritingToAMissingFolderSaysWhere) {
+    std::string error;
+    EXPECT_FALSE(writePng(Picture(2, 2), "/nonexistent-folder/shot.png", error));
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("korvel-process-" + std::to_string(getpid()));
+    void SetUp() override { std::filesystem::create_directories(scratch); }
+    void TearDown() override { std::filesystem::remove_all(scratch); }
+
+    Process::Options shell(const std::string& script) {
+        return {"/bin/sh", {"-c", script}, scratch.string(), {}, (scratch / "stderr").string()};
+    }
+};
+
+TEST_F(ProcessTest, ReportsTheExitStatusAndWhatWentToStandardError) {
+    Process process(shell("echo \"in $(pwd)\" >&2; exit 3"));
+    ASSERT_TRUE(process.started()) << process.startError();
+    ASSERT_TRUE(process.wait(std::chrono::seconds(30)));
+    EXPECT_EQ(process.exitStatus(), 3);
+    EXPECT_EQ(process.terminatingSignal(), 0);
+    EXPECT_EQ(process.errorOutput(), "in " + scratch.string() + "\n");
+}
+
+TEST_F(ProcessTest, SetsAndRemovesEnvironmentVariables) {
+    Process::Options options = shell("test \"$KORVEL_SET\" = yes && test -z \"${HOME+x}\"");
+    options.environment = {{"KORVEL_SET", "yes"}, {"HOME", std::nullopt}};
+    Process process(options);
+    ASSERT_TRUE(process.wait(std::chrono::seconds(30)));
+    EXPECT_EQ(process.exitStatus(), 0);
+}
+
+TEST_F(ProcessTest, ReportsTheSignalThatEndedIt) {
+    Process process(shell("sleep 60"));
+    ASSERT_TRUE(process.running());
+    process.signal(SIGTERM);
+    ASSERT_TRUE(process.wait(std::chrono::seconds(30)));
+    EXPECT_FALSE(process.running());
+    EXPECT_EQ(process.exitStatus(), -1);
+    EXPECT_EQ(process.terminatingSignal(), SIGTERM);
+    EXPECT_FALSE(process.dumpedCore());
+}
+
+TEST_F(ProcessTest, AProgramThatCannotStartSaysWhy) {
+    Process missing({(scratch / "absent").string(), {}, {}, {}, {}});
+    EXPECT_FALSE(missing.started());
+    EXPECT_NE(missing.startError().find("absent: No such file"), std::string::npos)
+        << missing.startError();
+    Process::Options badFolder = shell("exit 0");
+    badFolder.directory = (scratch / "no-such-folder").string();
+    EXPECT_FALSE(Process(badFolder).started());
+}
+
+} // namespace
+} // namespace korvel::platform::testing
