@@ -1,0 +1,71 @@
+#include "korvel/graphics3d/Context.h"
+
+#include "korvel/graphics3d/Graphics3dException.h"
+#include "korvel/object/StartupOrder.h"
+
+namespace korvel::graphics3d {
+
+container::Chain<Context> contexts __attribute__((init_priority(object::startup::contextRegistry)));
+
+namespace {
+
+thread_local Context* threadContext = nullptr;
+
+HGLRC requireCurrentGlContext() {
+    HGLRC glContext = wglGetCurrentContext();
+    if (glContext == nullptr) {
+        throw Graphics3dException("no OpenGL context is current on the calling thread");
+    }
+    return glContext;
+}
+
+} // namespace
+
+Context::Context()
+    : deviceContext(wglGetCurrentDC()), window(WindowFromDC(deviceContext)),
+      glContext(wglGetCurrentContext()) {}
+
+Context::~Context() = default;
+
+Context* Context::current() {
+    HGLRC glContext = requireCurrentGlContext();
+    // The remembered record only counts while its GL context is the one bound here.
+    if (threadContext != nullptr && threadContext->glContext == glContext) {
+        return threadContext;
+    }
+    for (Context* context : contexts) {
+        if (context->glContext == glContext) {
+            threadContext = context;
+            return context;
+        }
+    }
+    return create();
+}
+
+Context* Context::create() {
+    requireCurrentGlContext();
+    auto* context = new Context;
+    // The chain's reference and the creator's, which is never given back.
+    contexts.append(context);
+    threadContext = context;
+    return context;
+}
+
+Context* Context::remembered() {
+    return threadContext;
+}
+
+bool Context::makeCurrent() {
+    if (!wglMakeCurrent(deviceContext, glContext)) {
+        return false;
+    }
+    frameBuffer.refreshSize();
+    threadContext = this;
+    return true;
+}
+
+types::String Context::getClassName() const {
+    return Object::getClassName() + ":Context";
+}
+
+} // namespace korvel::graphics3d
