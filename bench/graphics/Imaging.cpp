@@ -121,14 +121,19 @@ void LibpngSimplifiedRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(pngSide) * pngSide * 3);
 }
 
-// The texture path's case: a picture brought up to the next power-of-two size.
-constexpr int resizeSource = 1000;
+// Up: the texture path's case, a picture brought up to the next power-of-two size. Down: a
+// larger picture brought down to the same size.
 constexpr int resizeTarget = 1024;
-constexpr std::size_t resizeBytes = std::size_t(resizeTarget) * resizeTarget * 3;
+constexpr int resizeUp = 1000;
+constexpr int resizeDown = 1500;
 
-void ResizeFilter(benchmark::State& state) {
-    Image source(Image::Rgb24, resizeSource, resizeSource);
-    std::memset(source.lock(), 0x5A, std::size_t(resizeSource) * resizeSource * 3);
+std::size_t resizeBytes(std::uint32_t format) {
+    return std::size_t(resizeTarget) * resizeTarget * std::size_t(Image::bytesPerPixel(format));
+}
+
+void ResizeFilter(benchmark::State& state, std::uint32_t format, int sourceSide) {
+    Image source(format, sourceSide, sourceSide);
+    std::memset(source.lock(), 0x5A, std::size_t(source.getRowBytes()) * sourceSide);
     source.unlock();
     FilterResize resize(resizeTarget, resizeTarget);
     for (auto _ : state) {
@@ -137,25 +142,31 @@ void ResizeFilter(benchmark::State& state) {
         result->unlock();
         result->release();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(resizeBytes));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(resizeBytes(format)));
 }
 
-void PlainCopy(benchmark::State& state) {
-    std::vector<std::uint8_t> from(resizeBytes, 0x5A);
+void PlainCopy(benchmark::State& state, std::uint32_t format) {
+    const std::size_t bytes = resizeBytes(format);
+    std::vector<std::uint8_t> from(bytes, 0x5A);
     for (auto _ : state) {
-        auto* to = new std::uint8_t[resizeBytes];
-        std::memcpy(to, from.data(), resizeBytes);
+        auto* to = new std::uint8_t[bytes];
+        std::memcpy(to, from.data(), bytes);
         benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
         delete[] to;
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(resizeBytes));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(bytes));
 }
 
 BENCHMARK(TranslatorPNGRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibpngSimplifiedRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(ResizeFilter)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ResizeFilter, Rgb24Up, Image::Rgb24, resizeUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ResizeFilter, Rgb24Down, Image::Rgb24, resizeDown)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlainCopy, Rgb24, Image::Rgb24)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ResizeFilter, Rgba32Up, Image::Rgba32, resizeUp)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ResizeFilter, Rgba32Down, Image::Rgba32, resizeDown)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PlainCopy, Rgba32, Image::Rgba32)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -163,5 +174,9 @@ int main(int argc, char** argv) {
     return korvel::bench::runWithRatios(
         argc, argv,
         {{"TranslatorPNG / libpng simplified read", "TranslatorPNGRead", "LibpngSimplifiedRead"},
-         {"resize filter / plain copy", "ResizeFilter", "PlainCopy"}});
+         {"resize filter / plain copy, Rgb24 up", "ResizeFilter/Rgb24Up", "PlainCopy/Rgb24"},
+         {"resize filter / plain copy, Rgb24 down", "ResizeFilter/Rgb24Down", "PlainCopy/Rgb24"},
+         {"resize filter / plain copy, Rgba32 up", "ResizeFilter/Rgba32Up", "PlainCopy/Rgba32"},
+         {"resize filter / plain copy, Rgba32 down", "ResizeFilter/Rgba32Down",
+          "PlainCopy/Rgba32"}});
 }

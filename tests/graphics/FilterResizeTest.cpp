@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ostream>
+#include <random>
 #include <vector>
 
 namespace korvel::graphics {
@@ -176,6 +179,64 @@ TEST(FilterResize, RefusesWhatItCannotSample) {
     Image unallocatable(Image::Rgba32, 1 << 30, 1);
     EXPECT_EQ(FilterResize(2, 2).filter(&unallocatable), nullptr);
     EXPECT_FALSE(unallocatable.isLocked());
+}
+
+// The plain per-pixel loop: columns from a product with the single-precision scale, rows by a
+// carried single-precision fraction, clamped to the last source row.
+std::vector<std::uint8_t> resizedByLoop(Image* source, std::int32_t width, std::int32_t height) {
+    auto scale = [](std::int32_t from, std::int32_t to) {
+        return to <= 1 ? 0.0f : static_cast<float>(double(from - 1) / double(to - 1));
+    };
+    const double xs = scale(source->getWidth(), width);
+    const float ys = scale(source->getHeight(), height);
+    std::size_t element = Image::bitsPerPixel(source->getFormat()) / 8;
+    std::vector<std::uint8_t> out(std::size_t(width) * height * element);
+    const std::uint8_t* pixels = source->lock();
+    std::int32_t row = 0;
+    float e = 0.0f;
+    for (std::int32_t i = 0; i < height; ++i) {
+        for (std::int32_t j = 0; j < width; ++j) {
+            auto column = static_cast<std::int32_t>(double(j) * xs);
+            std::memcpy(&out[(std::size_t(i) * width + j) * element],
+                        pixels + std::size_t(row) * source->getRowBytes() + column * element,
+                        element);
+        }
+        double t = double(e) + double(ys);
+        row = std::min(static_cast<std::int32_t>(row + std::floor(t)), source->getHeight() - 1);
+        float f = static_cast<float>(t);
+        e = f - std::floor(f);
+    }
+    source->unlock();
+    return out;
+}
+
+TEST(FilterResize, MatchesThePlainLoopOverRandomSizes) {
+    std::mt19937 random(20261222);
+    std::uniform_int_distribution<std::int32_t> side(1, 300);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (std::uint32_t format : {Image::Alpha8, Image::GreyAlpha16, Image::Rgb24, Image::Rgba32}) {
+        for (int round = 0; round < 40; ++round) {
+            std::int32_t sourceWidth = side(random);
+            std::int32_t sourceHeight = side(random);
+            std::int32_t width = side(random);
+            std::int32_t height = side(random);
+            SCOPED_TRACE(testing::Message() << format << ": " << sourceWidth << "x" << sourceHeight
+                                            << " to " << width << "x" << height);
+            Image source(format, sourceWidth, sourceHeight);
+            std::uint8_t* pixels = source.lock();
+            for (std::int32_t i = 0; i < sourceHeight * source.getRowBytes(); ++i) {
+                pixels[i] = std::uint8_t(byte(random));
+            }
+            source.unlock();
+            Image* result = FilterResize(width, height).filter(&source);
+            ASSERT_NE(result, nullptr);
+            std::vector<std::uint8_t> expected = resizedByLoop(&source, width, height);
+            ASSERT_EQ(std::size_t(result->getRowBytes()) * height, expected.size());
+            EXPECT_EQ(std::memcmp(result->lock(), expected.data(), expected.size()), 0);
+            result->unlock();
+            result->release();
+        }
+    }
 }
 
 TEST(FilterResize, LeavesItsChainWhenDestroyed) {
