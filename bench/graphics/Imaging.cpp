@@ -4,8 +4,8 @@
 #include "korvel/graphics/FilterResize.h"
 #include "korvel/graphics/Image.h"
 #include "korvel/graphics/TranslatorPNG.h"
-#include "korvel/io/InputStream.h"
 
+#include "BufferStream.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -26,24 +26,7 @@ using korvel::graphics::TranslatorPNG;
 
 constexpr int pngSide = 2048;
 
-class BufferStream : public korvel::io::InputStream {
-public:
-    explicit BufferStream(const std::vector<std::uint8_t>& bytes) : bytes(bytes) {}
-
-    std::int32_t read(void* buffer, std::int32_t size) override {
-        auto count = std::min<std::size_t>(std::size_t(size), bytes.size() - position);
-        std::memcpy(buffer, bytes.data() + position, count);
-        position += count;
-        return std::int32_t(count);
-    }
-    std::int32_t skip(std::int32_t) override { return 0; }
-    std::int32_t available() override { return std::int32_t(bytes.size() - position); }
-    bool close() override { return true; }
-
-private:
-    const std::vector<std::uint8_t>& bytes;
-    std::size_t position = 0;
-};
+using korvel::bench::BufferStream;
 
 void appendData(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));

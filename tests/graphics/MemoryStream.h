@@ -38,6 +38,7 @@ public:
         }
         position += count;
         requested += std::size_t(size);
+        ++reads;
         return std::int32_t(count);
     }
     std::int32_t skip(std::int32_t) override { return 0; }
@@ -47,6 +48,7 @@ public:
     Bytes bytes;
     std::size_t position = 0;
     std::size_t requested = 0;
+    std::size_t reads = 0;
     std::size_t chunk = SIZE_MAX;
     std::size_t failAt = SIZE_MAX;
 };

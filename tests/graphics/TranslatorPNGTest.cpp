@@ -125,6 +125,16 @@ TEST(TranslatorPNG, ReadsThroughStreamsThatDeliverLittleAtATime) {
     EXPECT_EQ(pixelsOf(*image), pixelsOf(*decode(file)));
 }
 
+// libpng's many small requests are served from one read ahead, as a file makes a system call
+// of every read.
+TEST(TranslatorPNG, ReadsTheStreamInFewLargeReads) {
+    for (int colorType : {2, 6}) {
+        MemoryInputStream stream(rgbFile(colorType));
+        decode(stream);
+        EXPECT_LE(stream.reads, 3u) << colorType;
+    }
+}
+
 TEST(TranslatorPNG, RejectsAWrongSignatureAfterEightBytes) {
     Bytes file = rgbFile(2);
     file[1] = 'Q';

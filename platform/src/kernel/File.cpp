@@ -95,17 +95,21 @@ class FileObject : public KernelObject {
 public:
     static bool holds(ObjectKind kind) { return kind == ObjectKind::File; }
 
-    FileObject(Descriptor descriptor, Registration registration, DWORD access)
+    FileObject(Descriptor descriptor, Registration registration, DWORD access, bool regular)
         : KernelObject(ObjectKind::File), registration(std::move(registration)),
-          descriptor(std::move(descriptor)), access(access) {}
+          descriptor(std::move(descriptor)), access(access), regular(regular) {}
 
     int fd() const { return descriptor.get(); }
     bool allows(DWORD right) const { return (access & right) != 0; }
+    // A regular file reads short only at its end, or at the kernel's limit of one transfer
+    // (2 GiB less a page), so any other short read is the whole answer.
+    bool endsAt(ssize_t count) const { return regular && count < 0x7FFFF000; }
 
 private:
     Registration registration;
     Descriptor descriptor;
     const DWORD access;
+    const bool regular;
 };
 
 int accessFlags(DWORD access) {
@@ -203,6 +207,8 @@ BOOL transfer(HANDLE file, DWORD right, const void* buffer, DWORD size, LPDWORD 
         if (count <= 0)
             break;
         total += static_cast<DWORD>(count);
+        if (right == GENERIC_READ && object->endsAt(count))
+            break;
     }
     if (transferred)
         *transferred = total;
@@ -269,8 +275,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
     if (truncate && ftruncate(fd, 0) != 0)
         return fail(errorFromErrno(errno, ERROR_WRITE_FAULT), INVALID_HANDLE_VALUE);
 
-    const HANDLE handle =
-        createHandle<FileObject>(std::move(descriptor), std::move(*registration), desiredAccess);
+    const HANDLE handle = createHandle<FileObject>(std::move(descriptor), std::move(*registration),
+                                                   desiredAccess, S_ISREG(status.st_mode));
     if (!handle)
         return INVALID_HANDLE_VALUE;
     const bool reportExisting =

@@ -7,11 +7,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <new>
 
 namespace korvel::graphics {
@@ -27,6 +30,23 @@ constexpr std::uint64_t maximumImageBytes = std::uint64_t{1} << 28;
 constexpr double screenGamma = 2.2;
 
 enum class Outcome { Decoded, FormatError, OutOfMemory };
+
+// libpng asks for a few bytes at a time; from a file each request would be a system call of
+// its own, so the stream is read ahead by up to this much.
+constexpr std::int32_t readAheadSize = 32 * 1024;
+
+// Streams may deliver less than asked for before their end; only 0 or less ends the data.
+std::int32_t readFully(io::InputStream* stream, png_bytep buffer, std::int32_t size) {
+    std::int32_t total = 0;
+    while (total < size) {
+        std::int32_t count = stream->read(buffer + total, size - total);
+        if (count <= 0) {
+            break;
+        }
+        total += count;
+    }
+    return total;
+}
 
 // Everything a decode owns lives here, outside the frame that libpng's error return jumps
 // back into, so that the jump skips no destructor; whatever is left is freed here.
@@ -46,26 +66,39 @@ struct Decoding {
         return image.take();
     }
 
+    // Fills `buffer` from what was read ahead, reading on where that runs out; requests as
+    // large as the read-ahead go to the stream directly.
+    std::int32_t read(png_bytep buffer, std::int32_t size) {
+        std::int32_t total = 0;
+        while (total < size) {
+            if (aheadStart == aheadEnd) {
+                if (size - total >= readAheadSize) {
+                    return total + readFully(stream, buffer + total, size - total);
+                }
+                aheadStart = 0;
+                aheadEnd = std::max(stream->read(ahead.get(), readAheadSize), 0);
+                if (aheadEnd == 0) {
+                    break;
+                }
+            }
+            std::int32_t count = std::min(aheadEnd - aheadStart, size - total);
+            std::memcpy(buffer + total, ahead.get() + aheadStart, std::size_t(count));
+            aheadStart += count;
+            total += count;
+        }
+        return total;
+    }
+
     io::InputStream* stream;
+    std::unique_ptr<png_byte[]> ahead{new (std::nothrow) png_byte[readAheadSize]};
+    std::int32_t aheadStart = 0;
+    std::int32_t aheadEnd = 0;
     std::exception_ptr streamError;
     object::Ref<Image> image;
     png_bytep* rows = nullptr;
     Palette<unsigned char> palette;
     bool hasPalette = false;
 };
-
-// Streams may deliver less than asked for before their end; only 0 or less ends the data.
-std::int32_t readFully(io::InputStream* stream, png_bytep buffer, std::int32_t size) {
-    std::int32_t total = 0;
-    while (total < size) {
-        std::int32_t count = stream->read(buffer + total, size - total);
-        if (count <= 0) {
-            break;
-        }
-        total += count;
-    }
-    return total;
-}
 
 // A library does not write to the user's terminal: errors come back as the exception alone,
 // and warnings about a file libpng can still read are not the caller's concern.
@@ -85,9 +118,8 @@ void readData(png_structp png, png_bytep buffer, png_size_t length) {
     auto* decoding = static_cast<Decoding*>(png_get_io_ptr(png));
     bool complete = false;
     try {
-        complete =
-            length <= std::size_t(std::numeric_limits<std::int32_t>::max()) &&
-            readFully(decoding->stream, buffer, std::int32_t(length)) == std::int32_t(length);
+        complete = length <= std::size_t(std::numeric_limits<std::int32_t>::max()) &&
+                   decoding->read(buffer, std::int32_t(length)) == std::int32_t(length);
     } catch (...) {
         decoding->streamError = std::current_exception();
     }
@@ -276,6 +308,9 @@ Image* TranslatorPNG::read(io::InputStream* stream, int) {
     used = true;
 
     Decoding decoding(stream);
+    if (!decoding.ahead) {
+        throw io::TranslatorMemoryException();
+    }
     Outcome outcome = decode(png, info, &decoding);
     if (outcome == Outcome::Decoded) {
         return decoding.takeImage();
