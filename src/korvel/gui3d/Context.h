@@ -1,0 +1,61 @@
+#pragma once
+
+#include "korvel/graphics/Geometry.h"
+#include "korvel/object/Object.h"
+
+#include <cstdint>
+
+namespace korvel::graphics3d {
+class Context;
+class FrameBuffer;
+class MatrixStack;
+} // namespace korvel::graphics3d
+
+namespace korvel::gui3d {
+
+// The drawing state of one 3D GUI: a 2D pass over the rendering context's frame buffer in
+// which fills, outlines, images and text are drawn in immediate mode. Consecutive
+// primitives of one kind share one glBegin/glEnd batch; every change of kind ends it.
+class Context : public object::Object {
+public:
+    enum Batch : std::int32_t {
+        BatchNone = 0,
+        BatchQuads = 1,
+        BatchLines = 2,
+        BatchImage = 5,
+        BatchText = 6,
+    };
+
+    explicit Context(graphics3d::Context* renderingContext);
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+    ~Context() override;
+
+    types::String getClassName() const override;
+
+    // A pixel-exact projection with (0, 0) at the top left and y growing downwards, and the
+    // state of a flat 2D overlay; end() brings back both matrices.
+    void begin();
+    void end();
+    // Ends the open batch.
+    void flush();
+
+    // Fills and outlines take the GL current colour, which the caller sets.
+    void fillRect(const graphics::Rect& r);
+    void strokeRect(const graphics::Rect& r);
+
+    Batch getBatch() const { return batch; }
+
+private:
+    // Begins a batch of `kind`; the previous one has been ended.
+    void open(Batch kind, unsigned primitive);
+
+    graphics3d::Context* renderingContext;
+    graphics3d::MatrixStack* matrixStack;
+    graphics3d::FrameBuffer* frameBuffer;
+    Batch batch = BatchNone;
+    std::int32_t width;
+    std::int32_t height;
+};
+
+} // namespace korvel::gui3d
