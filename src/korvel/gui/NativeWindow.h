@@ -19,6 +19,15 @@ struct NativeClass {
 // background brush 5; callers register each class once per process.
 ATOM registerNativeClass(const NativeClass& nativeClass);
 
+// A logical palette record of up to 256 entries in the layout CreatePalette reads.
+struct LogicalPalette {
+    WORD version = 0x300;
+    WORD entryCount = 0;
+    PALETTEENTRY entries[256] = {};
+
+    HPALETTE create() const { return CreatePalette(reinterpret_cast<const LOGPALETTE*>(this)); }
+};
+
 // The rectangle a paint covers, in client coordinates.
 graphics::Rect paintArea(const PAINTSTRUCT& paint);
 

@@ -395,14 +395,13 @@ bool Window::createNative() {
 
 // A 3-3-2 colour cube: red in the low bits, blue in the high ones.
 void Window::createPalette() {
-    logicalPalette.version = 0x300;
     logicalPalette.entryCount = 256;
     for (int i = 0; i < 256; ++i) {
         logicalPalette.entries[i] = {static_cast<BYTE>((i & 7) * 255 / 7),
                                      static_cast<BYTE>(((i >> 3) & 7) * 255 / 7),
                                      static_cast<BYTE>(((i >> 6) & 3) * 255 / 3), 0};
     }
-    palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&logicalPalette));
+    palette = logicalPalette.create();
     if (palette != nullptr) {
         DeleteObject(SelectPalette(hdc, palette, FALSE));
     }

@@ -4,6 +4,7 @@
 #include "korvel/container/Chain.h"
 #include "korvel/graphics/Geometry.h"
 #include "korvel/gui/Context.h"
+#include "korvel/gui/NativeWindow.h"
 #include "korvel/gui/View.h"
 #include "korvel/system/Signal.h"
 
@@ -93,12 +94,6 @@ public:
 private:
     // The framework message that makes the loop thread run the work handed over.
     static constexpr int RunWork = 0x70000005;
-
-    struct LogicalPalette {
-        WORD version = 0;
-        WORD entryCount = 0;
-        PALETTEENTRY entries[256] = {};
-    };
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
