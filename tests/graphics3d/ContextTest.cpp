@@ -3,6 +3,8 @@
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Graphics3dException.h"
 
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace korvel::graphics3d {
@@ -24,10 +26,161 @@ TEST_F(ContextTest, TheFirstLookUpMakesOneRecordOfTheCurrentGlContext) {
     EXPECT_EQ(context->glContext, gl->glContext);
     EXPECT_EQ(context->deviceContext, gl->deviceContext);
     EXPECT_EQ(context->window, gl->window);
+    EXPECT_EQ(context->frameBuffer.deviceContext, gl->deviceContext);
     EXPECT_EQ(context->frameBuffer.window, gl->window);
     EXPECT_EQ(context->frameBuffer.width, 64);
     EXPECT_EQ(context->frameBuffer.height, 48);
-    EXPECT_EQ(context->getClassName(), types::String("Object:Context"));
+}
+
+TEST_F(ContextTest, EachOfTwoGlContextsOnOneThreadIsFoundAgainByItsOwnRecord) {
+    Context* first = Context::current();
+    GlWindow other(40, 30);
+    ASSERT_TRUE(other.ready());
+    ASSERT_TRUE(other.bind());
+    Context* second = Context::current();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->glContext, other.glContext);
+    EXPECT_EQ(second->frameBuffer.width, 40);
+    std::int32_t records = contexts.count();
+
+    for (Context* record : {first, second, first, second}) {
+        ASSERT_TRUE(record->makeCurrent());
+        EXPECT_EQ(wglGetCurrentContext(), record->glContext);
+        EXPECT_EQ(Context::remembered(), record);
+        EXPECT_EQ(Context::current(), record);
+    }
+    // Bound behind the records' backs, each GL context still gets its own record.
+    for (const GlWindow* window : {gl.get(), &other}) {
+        ASSERT_TRUE(window->bind());
+        EXPECT_EQ(Context::current()->glContext, window->glContext);
+    }
+    EXPECT_EQ(contexts.count(), records);
+}
+
+TEST_F(ContextTest, AnotherThreadFindsTheRecordMadeHere) {
+    Context* here = Context::current();
+    std::int32_t records = contexts.count();
+    wglMakeCurrent(nullptr, nullptr);
+
+    Context* rememberedThere = here;
+    Context* foundThere = nullptr;
+    std::thread([&] {
+        rememberedThere = Context::remembered();
+        if (gl->bind()) {
+            foundThere = Context::current();
+            wglMakeCurrent(nullptr, nullptr);
+        }
+    }).join();
+    EXPECT_EQ(rememberedThere, nullptr);
+    EXPECT_EQ(foundThere, here);
+    EXPECT_EQ(contexts.count(), records);
+}
+
+TEST_F(ContextTest, WithoutACurrentGlContextNoRecordIsMade) {
+    Context* remembered = Context::current();
+    wglMakeCurrent(nullptr, nullptr);
+    std::int32_t records = contexts.count();
+    for (auto lookUp : {&Context::current, &Context::create}) {
+        try {
+            lookUp();
+            ADD_FAILURE() << "a record without a GL context";
+        } catch (const Graphics3dException& error) {
+            EXPECT_NE(std::string(error.toString().c_str()).find("no OpenGL context"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(contexts.count(), records);
+    EXPECT_EQ(Context::remembered(), remembered);
+}
+
+TEST_F(ContextTest, MakeCurrentReadsTheWindowSizeAgain) {
+    Context* context = Context::current();
+    SetWindowPos(gl->window, nullptr, 0, 0, 90, 70, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(context->frameBuffer.width, 64);
+    ASSERT_TRUE(context->makeCurrent());
+    EXPECT_EQ(context->frameBuffer.width, 90);
+    EXPECT_EQ(context->frameBuffer.height, 70);
+}
+
+// A deleted GL context keeps its record, which can no longer be made current; the handle
+// may name the next GL context made, which gets a record of its own.
+TEST_F(ContextTest, TheRecordOfADeletedGlContextStaysButIsNotFoundAgain) {
+    Context* kept = Context::current();
+    Context* gone = nullptr;
+    {
+        GlWindow other(40, 30);
+        ASSERT_TRUE(other.ready());
+        ASSERT_TRUE(other.bind());
+        gone = Context::current();
+    }
+    std::int32_t records = contexts.count();
+    ASSERT_TRUE(kept->makeCurrent());
+    EXPECT_FALSE(gone->makeCurrent());
+    EXPECT_EQ(wglGetCurrentContext(), kept->glContext);
+    EXPECT_EQ(Context::remembered(), kept);
+    EXPECT_EQ(gone->frameBuffer.width, 40);
+    EXPECT_EQ(contexts.count(), records);
+
+    GlWindow next(20, 10);
+    ASSERT_TRUE(next.ready());
+    ASSERT_TRUE(next.bind());
+    Context* made = Context::current();
+    EXPECT_NE(made, gone);
+    EXPECT_EQ(made->window, next.window);
+    EXPECT_EQ(made->frameBuffer.width, 20);
+}
+
+using EntryPointBytes = std::array<unsigned char, sizeof(EntryPoints)>;
+
+EntryPointBytes bytesOf(const EntryPoints& points) {
+    EntryPointBytes bytes;
+    std::memcpy(bytes.data(), &points, sizeof(points));
+    return bytes;
+}
+
+TEST_F(ContextTest, TheFirstRecordEverMadeFillsTheProcessWideEntryPointsOnce) {
+    Context::current();
+    const Context* first = *contexts.begin();
+    EntryPointBytes shared = bytesOf(Extensions::shared);
+    EXPECT_EQ(shared, bytesOf(first->extensions));
+
+    GlWindow other;
+    ASSERT_TRUE(other.ready());
+    ASSERT_TRUE(other.bind());
+    Context* second = Context::current();
+    EXPECT_EQ(bytesOf(Extensions::shared), shared);
+    EXPECT_EQ(second->extensions.extensionString, glGetString(GL_EXTENSIONS));
+    EXPECT_NE(second->extensions.glActiveTextureARB, nullptr);
+}
+
+// Each member holds the entry point of its own name.
+TEST_F(ContextTest, EntryPointsSitUnderTheirOwnNames) {
+    const Extensions& extensions = Context::current()->extensions;
+    ASSERT_EQ(extensionNames.size(), 292u);
+    struct Case {
+        const char* name;
+        const void* member;
+    };
+    const Case cases[] = {
+        {"glActiveTextureARB", reinterpret_cast<const void*>(extensions.glActiveTextureARB)},
+        {"glGenQueriesARB", reinterpret_cast<const void*>(extensions.glGenQueriesARB)},
+        {"glCompileShaderARB", reinterpret_cast<const void*>(extensions.glCompileShaderARB)},
+        {"glLoadTransposeMatrixfARB",
+         reinterpret_cast<const void*>(extensions.glLoadTransposeMatrixfARB)},
+        {"glBindBufferARB", reinterpret_cast<const void*>(extensions.glBindBufferARB)},
+        {"glIsProgramARB", reinterpret_cast<const void*>(extensions.glIsProgramARB)},
+        {"glBlendColorEXT", reinterpret_cast<const void*>(extensions.glBlendColorEXT)},
+        {"glBlendEquationEXT", reinterpret_cast<const void*>(extensions.glBlendEquationEXT)},
+        {"glTexImage3DEXT", reinterpret_cast<const void*>(extensions.glTexImage3DEXT)},
+    };
+    for (const Case& entry : cases) {
+        const void* expected = reinterpret_cast<const void*>(wglGetProcAddress(entry.name));
+        EXPECT_NE(expected, nullptr) << entry.name;
+        EXPECT_EQ(entry.member, expected) << entry.name;
+    }
+    // The pixel-buffer functions of WGL are not offered.
+    EXPECT_EQ(extensions.wglCreatePbufferARB, nullptr);
+    EXPECT_EQ(extensions.wglSetPbufferAttribARB, nullptr);
 }
 
 } // namespace

@@ -19,6 +19,13 @@ HGLRC requireCurrentGlContext() {
     return glContext;
 }
 
+// GL context handles are reused once deleted; window handles never are. A record whose window
+// is gone belongs to a deleted GL context, whatever the handle now names.
+bool isRecordOf(const Context* context, HGLRC glContext) {
+    return context->glContext == glContext &&
+           (context->window == nullptr || IsWindow(context->window));
+}
+
 } // namespace
 
 Context::Context()
@@ -30,11 +37,11 @@ Context::~Context() = default;
 Context* Context::current() {
     HGLRC glContext = requireCurrentGlContext();
     // The remembered record only counts while its GL context is the one bound here.
-    if (threadContext != nullptr && threadContext->glContext == glContext) {
+    if (threadContext != nullptr && isRecordOf(threadContext, glContext)) {
         return threadContext;
     }
     for (Context* context : contexts) {
-        if (context->glContext == glContext) {
+        if (isRecordOf(context, glContext)) {
             threadContext = context;
             return context;
         }

@@ -1,0 +1,38 @@
+#pragma once
+
+// The GL calls a test program makes, as the recorder library in front of libGL sees them on
+// their way through. A program links the library before libGL; the library forwards every
+// call unchanged.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvel::platform::testing {
+
+// One call of a recorded entry point with its first two integer arguments (targets, names,
+// modes, units, levels), 0 where the entry point has fewer.
+struct GlCall {
+    std::string name;
+    std::uint32_t first = 0;
+    std::uint32_t second = 0;
+
+    bool operator==(const GlCall&) const = default;
+};
+
+// Records, while it exists, every call of the recorded entry points on any thread. One
+// recording exists at a time.
+class GlRecording {
+public:
+    GlRecording();
+    ~GlRecording();
+    GlRecording(const GlRecording&) = delete;
+    GlRecording& operator=(const GlRecording&) = delete;
+
+    std::vector<GlCall> calls() const;
+    // How many calls `name` received.
+    int count(const std::string& name) const;
+    void clear();
+};
+
+} // namespace korvel::platform::testing

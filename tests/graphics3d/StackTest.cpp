@@ -1,0 +1,127 @@
+#include "GlWindow.h"
+
+#include "korvel/graphics3d/Context.h"
+
+#include "platform/testing/GlRecorder.h"
+
+#include <string>
+#include <vector>
+
+namespace korvel::graphics3d {
+namespace {
+
+using platform::testing::GlCall;
+using platform::testing::GlRecording;
+using testing::GlTest;
+using testing::GlWindow;
+
+using StackTest = GlTest;
+
+TEST_F(StackTest, ANewRecordTracksNothingYet) {
+    GlWindow fresh;
+    ASSERT_TRUE(fresh.ready());
+    ASSERT_TRUE(fresh.bind());
+    Context* context = Context::current();
+    EXPECT_EQ(context->matrixStack.mode, 0u);
+    EXPECT_EQ(context->materialStack.material, nullptr);
+    for (const object::Object* light : context->lightStack.lights) {
+        EXPECT_EQ(light, nullptr);
+    }
+    for (int unit = 0; unit < TextureStack::units; ++unit) {
+        EXPECT_EQ(context->textureStack.textures[unit], nullptr) << unit;
+        EXPECT_EQ(context->textureStack.targets[unit], GLenum{GL_TEXTURE_2D}) << unit;
+    }
+    EXPECT_EQ(context->shaderStack.shader, nullptr);
+    EXPECT_EQ(context->modeStack.mode, nullptr);
+
+    struct Case {
+        const object::Object& object;
+        const char* className;
+    };
+    const Case cases[] = {
+        {*context, "Object:Context"},
+        {context->extensions, "Object:Extensions"},
+        {context->frameBuffer, "Object:FrameBuffer"},
+        {context->matrixStack, "Object:MatrixStack"},
+        {context->materialStack, "Object:MaterialStack"},
+        {context->lightStack, "Object:LightStack"},
+        {context->textureStack, "Object:TextureStack"},
+        {context->shaderStack, "Object:ShaderStack"},
+        {context->modeStack, "Object:ModeStack"},
+        {contexts, "Object:Chain"},
+    };
+    for (const Case& entry : cases) {
+        EXPECT_EQ(std::string(entry.object.getClassName().c_str()), entry.className);
+    }
+}
+
+// GL starts in the model-view mode, yet the first selection reaches GL: the cache starts at 0.
+TEST_F(StackTest, MatrixModesReachGlOnlyWhenTheyChange) {
+    GlWindow fresh;
+    ASSERT_TRUE(fresh.ready());
+    ASSERT_TRUE(fresh.bind());
+    MatrixStack& stack = Context::current()->matrixStack;
+    const std::vector<GLenum> selected = {GL_MODELVIEW,  GL_MODELVIEW, GL_PROJECTION,
+                                          GL_PROJECTION, GL_TEXTURE,   GL_MODELVIEW};
+    const std::vector<GlCall> expected = {
+        {"glMatrixMode", GL_MODELVIEW},
+        {"glMatrixMode", GL_PROJECTION},
+        {"glMatrixMode", GL_TEXTURE},
+        {"glMatrixMode", GL_MODELVIEW},
+    };
+    GlRecording recording;
+    for (GLenum mode : selected) {
+        stack.setMode(mode);
+        GLint current = 0;
+        glGetIntegerv(GL_MATRIX_MODE, &current);
+        EXPECT_EQ(static_cast<GLenum>(current), mode);
+        EXPECT_EQ(stack.mode, mode);
+    }
+    EXPECT_EQ(recording.calls(), expected);
+}
+
+struct RecordingShader : ShaderStack::Shader {
+    void restore() override { ++restores; }
+    int restores = 0;
+};
+
+TEST_F(StackTest, ClearingTheShaderSlotRestoresWhatItHeldOnce) {
+    ShaderStack& stack = Context::current()->shaderStack;
+    RecordingShader shader;
+    stack.clear();
+    EXPECT_EQ(shader.restores, 0);
+    stack.shader = &shader;
+    stack.clear();
+    stack.clear();
+    EXPECT_EQ(shader.restores, 1);
+    EXPECT_EQ(stack.shader, nullptr);
+}
+
+// The window's whole rectangle, and where it stands.
+RECT rectOf(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+TEST_F(StackTest, TheFrameBufferResizesItsWindowInPlace) {
+    FrameBuffer& frameBuffer = Context::current()->frameBuffer;
+    SetWindowPos(gl->window, nullptr, 30, 20, 64, 48, SWP_NOZORDER);
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    for (Case size : {Case{100, 80}, Case{17, 9}, Case{64, 48}}) {
+        frameBuffer.setSize(size.width, size.height);
+        RECT rect = rectOf(gl->window);
+        EXPECT_EQ(rect.left, 30);
+        EXPECT_EQ(rect.top, 20);
+        EXPECT_EQ(frameBuffer.width, size.width);
+        EXPECT_EQ(frameBuffer.height, size.height);
+        EXPECT_EQ(rect.right - rect.left, size.width);
+        EXPECT_EQ(rect.bottom - rect.top, size.height);
+    }
+}
+
+} // namespace
+} // namespace korvel::graphics3d
