@@ -1,0 +1,153 @@
+// Texture2D::create of a picture whose sides are not powers of two, beside what it must do at
+// the least: the resize filter and one glTexImage2D of its result into a fresh texture.
+
+#include "korvel/graphics/FilterResize.h"
+#include "korvel/graphics/Image.h"
+#include "korvel/graphics3d/Texture2D.h"
+
+#include "platform/windows.h"
+
+#include "RatioReporter.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using korvel::graphics::FilterResize;
+using korvel::graphics::Image;
+using korvel::graphics3d::Texture2D;
+
+constexpr int imageWidth = 200;
+constexpr int imageHeight = 150;
+
+// A hidden window whose GL context is current on the calling thread while the object lives.
+class CurrentContext {
+public:
+    CurrentContext() {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "korvel::bench::texture";
+        RegisterClassExA(&windowClass);
+        window = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_CAPTION, 0, 0, 64, 64,
+                                 nullptr, nullptr, nullptr, nullptr);
+        if (window == nullptr) {
+            return;
+        }
+        HDC hdc = GetDC(window);
+        PIXELFORMATDESCRIPTOR request{};
+        request.nSize = sizeof(request);
+        request.nVersion = 1;
+        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        request.iPixelType = PFD_TYPE_RGBA;
+        request.cColorBits = 24;
+        int format = ChoosePixelFormat(hdc, &request);
+        if (format != 0 && SetPixelFormat(hdc, format, &request)) {
+            context = wglCreateContext(hdc);
+        }
+        if (context != nullptr && !wglMakeCurrent(hdc, context)) {
+            wglDeleteContext(context);
+            context = nullptr;
+        }
+    }
+    ~CurrentContext() {
+        if (context != nullptr) {
+            wglMakeCurrent(nullptr, nullptr);
+            wglDeleteContext(context);
+        }
+        if (window != nullptr) {
+            DestroyWindow(window);
+        }
+    }
+    CurrentContext(const CurrentContext&) = delete;
+    CurrentContext& operator=(const CurrentContext&) = delete;
+
+    bool ready(benchmark::State& state) const {
+        if (context == nullptr) {
+            state.SkipWithError("no window with a GL context on the X display");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    HWND window = nullptr;
+    HGLRC context = nullptr;
+};
+
+// A picture of smooth gradients at the benchmark's size.
+Image* makePicture() {
+    auto* image = new Image(Image::Rgb24, imageWidth, imageHeight);
+    std::uint8_t* pixels = image->lock();
+    for (int y = 0; y < imageHeight; ++y) {
+        for (int x = 0; x < imageWidth; ++x) {
+            std::uint8_t* pixel = pixels + y * image->getRowBytes() + 3 * x;
+            pixel[0] = std::uint8_t(x);
+            pixel[1] = std::uint8_t(y);
+            pixel[2] = std::uint8_t(x + y);
+        }
+    }
+    image->unlock();
+    return image;
+}
+
+void Texture2DCreate(benchmark::State& state) {
+    CurrentContext context;
+    if (!context.ready(state)) {
+        return;
+    }
+    Image* image = makePicture();
+    for (auto _ : state) {
+        Texture2D* texture = Texture2D::create(image, 1);
+        benchmark::DoNotOptimize(texture->getTextureId());
+        texture->release();
+    }
+    glFinish();
+    image->release();
+}
+
+void ResizeAndTexImage(benchmark::State& state) {
+    CurrentContext context;
+    if (!context.ready(state)) {
+        return;
+    }
+    Image* image = makePicture();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (auto _ : state) {
+        FilterResize resize(Texture2D::powerOfTwo(imageWidth), Texture2D::powerOfTwo(imageHeight));
+        Image* resized = resize.filter(image);
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, resized->getWidth(), resized->getHeight(), 0,
+                     GL_RGB, GL_UNSIGNED_BYTE, resized->lock());
+        resized->unlock();
+        resized->release();
+        benchmark::DoNotOptimize(name);
+        glDeleteTextures(1, &name);
+    }
+    glFinish();
+    image->release();
+}
+
+BENCHMARK(Texture2DCreate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ResizeAndTexImage)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+        return 1;
+    }
+    return korvel::bench::runWithRatios(
+        argc, argv,
+        {{"Texture2D::create / resize and glTexImage2D", "Texture2DCreate", "ResizeAndTexImage"}});
+}
