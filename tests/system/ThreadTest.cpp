@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace korvel::system {
 namespace {
@@ -32,19 +34,45 @@ TEST(Thread, AForeignThreadIsAdoptedOnFirstDemand) {
     Thread* first = nullptr;
     Thread* second = nullptr;
     DWORD id = 0;
+    DWORD firstId = 0;
     bool joinedItself = true;
     runOnForeignThread([&] {
         first = Thread::current();
         second = Thread::current();
         id = GetCurrentThreadId();
+        firstId = first->getId();
         joinedItself = first->join();
+        first->acquire();
     });
     ASSERT_NE(first, nullptr);
     EXPECT_NE(first, main);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(first->getId(), id);
+    EXPECT_EQ(firstId, id);
     EXPECT_FALSE(joinedItself);
     EXPECT_FALSE(first->join()) << "an adopted thread is never started";
+    first->release();
+}
+
+// Each ended thread's record leaves the registry: none is handed to a later thread, and each
+// reports that no thread runs. References kept here keep every object distinct.
+TEST(Thread, AnAdoptedThreadsRecordGoesWhenTheThreadEnds) {
+    constexpr int threadCount = 20000;
+    std::vector<Thread*> adopted(threadCount);
+    for (Thread*& thread : adopted) {
+        runOnForeignThread([&thread] {
+            thread = Thread::current();
+            thread->acquire();
+        });
+    }
+    std::vector<Thread*> sorted = adopted;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(std::count_if(adopted.begin(), adopted.end(),
+                            [](Thread* thread) { return thread->getId() != 0; }),
+              0);
+    for (Thread* thread : adopted) {
+        thread->release();
+    }
 }
 
 // A thread whose run() waits at a gate and reports what it saw.

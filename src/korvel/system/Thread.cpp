@@ -52,6 +52,30 @@ Thread* findThread(DWORD id) {
 
 } // namespace
 
+// Drops the registry's reference to the calling thread's adopted Thread when the thread's
+// thread-local objects go, so that an ended thread leaves nothing behind and a later thread
+// given the same system id is adopted afresh.
+struct Thread::AdoptionEnd {
+    Thread* thread = nullptr;
+
+    ~AdoptionEnd() {
+        adoptionEnded = true;
+        if (thread != nullptr) {
+            TlsSetValue(threadSlot.index, nullptr);
+            thread->id.store(0, std::memory_order_relaxed);
+            unregisterThread(thread);
+        }
+    }
+
+    static thread_local AdoptionEnd ofThisThread;
+    // Set once the record has gone: a thread that asks again while it ends is adopted for
+    // the rest of the process, as the main thread is.
+    static thread_local bool adoptionEnded;
+};
+
+thread_local Thread::AdoptionEnd Thread::AdoptionEnd::ofThisThread;
+thread_local bool Thread::AdoptionEnd::adoptionEnded = false;
+
 Thread::Thread() = default;
 
 Thread::~Thread() {
@@ -107,11 +131,15 @@ Thread* Thread::current() {
         TlsSetValue(threadSlot.index, thread);
         return thread;
     }
-    return adopt();
+    Thread* thread = adopt();
+    if (!AdoptionEnd::adoptionEnded) {
+        AdoptionEnd::ofThisThread.thread = thread;
+    }
+    return thread;
 }
 
-// The registry holds the only reference to an adopted Thread, so clearing it at
-// exit destroys the object instead of leaking it.
+// The registry holds the only reference to an adopted Thread, so dropping it when the thread
+// ends, or clearing the registry at exit, destroys the object instead of leaking it.
 Thread* Thread::adopt() {
     auto* thread = new Thread();
     HANDLE self = nullptr;

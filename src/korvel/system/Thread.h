@@ -12,7 +12,8 @@ namespace korvel::system {
 
 // One operating-system thread. start() runs run() on a new thread; current() names the
 // Thread of any calling thread, adopting threads the framework did not start. Every running
-// or adopted Thread is kept in a process-wide registry.
+// or adopted Thread is kept in a process-wide registry; a thread adopted by current() leaves
+// it when that thread ends, its id then 0.
 class Thread : public object::Object, public container::Chainable<Thread> {
 public:
     Thread();
@@ -42,6 +43,8 @@ public:
     virtual bool run();
 
 private:
+    struct AdoptionEnd;
+
     static DWORD WINAPI threadEntry(LPVOID parameter);
 
     Signal started;
