@@ -1,9 +1,13 @@
-#include "../graphics3d/GlWindow.h"
+#include "Gui3dTest.h"
 
-#include "korvel/graphics3d/Context.h"
-#include "korvel/gui3d/Context.h"
+#include "korvel/graphics/Image.h"
+#include "korvel/graphics3d/Texture2D.h"
+#include "korvel/gui3d/FontMap.h"
+#include "platform/testing/GlRecorder.h"
 
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace korvel::gui3d {
@@ -22,37 +26,13 @@ std::array<float, 2> project(const Matrix& m, float x, float y) {
     return {m[0] * x + m[4] * y + m[12], m[1] * x + m[5] * y + m[13]};
 }
 
-std::array<int, 3> pixel(int x, int yFromTop, int height) {
-    std::array<unsigned char, 4> rgba{};
-    glReadPixels(x, height - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return {rgba[0], rgba[1], rgba[2]};
-}
-
 class RestoringShader : public graphics3d::ShaderStack::Shader {
 public:
     void restore() override { ++restores; }
     int restores = 0;
 };
 
-class Gui3dContext : public graphics3d::testing::GlTest {
-protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        rendering = graphics3d::Context::current();
-        context = std::make_unique<Context>(rendering);
-    }
-
-    void TearDown() override {
-        context.reset();
-        GlTest::TearDown();
-    }
-
-    graphics3d::Context* rendering = nullptr;
-    std::unique_ptr<Context> context;
-};
+using Gui3dContext = testing::Gui3dTest;
 
 TEST_F(Gui3dContext, APassProjectsPixelsFromTheTopLeftAndGivesBothMatricesBack) {
     EXPECT_EQ(context->getClassName(), types::String("Object:Context"));
@@ -117,8 +97,6 @@ TEST_F(Gui3dContext, APassProjectsPixelsFromTheTopLeftAndGivesBothMatricesBack) 
 }
 
 TEST_F(Gui3dContext, FillsAndOutlinesLandOnThePixelsTheyName) {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     context->begin();
     glColor3f(1.0f, 0.0f, 0.0f);
     context->fillRect({0.0f, 0.0f, 2.0f, 2.0f});
@@ -137,7 +115,7 @@ TEST_F(Gui3dContext, FillsAndOutlinesLandOnThePixelsTheyName) {
           Case{63, 47, {0, 255, 0}}, Case{61, 45, {0, 0, 0}}, Case{20, 20, {0, 0, 255}},
           Case{30, 20, {0, 0, 255}}, Case{25, 10, {0, 0, 255}}, Case{25, 30, {0, 0, 255}},
           Case{25, 20, {0, 0, 0}}}) {
-        EXPECT_EQ(pixel(c.x, c.y, 48), c.rgb) << c.x << ", " << c.y;
+        EXPECT_EQ(pixel(c.x, c.y), c.rgb) << c.x << ", " << c.y;
     }
 }
 
@@ -161,6 +139,159 @@ TEST_F(Gui3dContext, EachChangeOfKindEndsTheOpenBatch) {
                                                  Context::BatchQuads, Context::BatchNone,
                                                  Context::BatchNone}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+using freetype::testing::Released;
+using platform::testing::GlCall;
+using platform::testing::GlRecording;
+
+// A 4 x 2 picture: red, green, blue, white above yellow, cyan, magenta, grey.
+constexpr std::array<std::array<int, 3>, 8> picture = {{{255, 0, 0},
+                                                        {0, 255, 0},
+                                                        {0, 0, 255},
+                                                        {255, 255, 255},
+                                                        {255, 255, 0},
+                                                        {0, 255, 255},
+                                                        {255, 0, 255},
+                                                        {128, 128, 128}}};
+
+// A context with the picture as its image and the block font as its font map.
+class Gui3dBatches : public testing::Gui3dTest {
+protected:
+    void SetUp() override {
+        Gui3dTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        graphics::Image source(graphics::Image::Rgb24, 4, 2);
+        std::uint8_t* pixels = source.lock();
+        ASSERT_NE(pixels, nullptr);
+        for (std::size_t i = 0; i < picture.size(); ++i) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                pixels[3 * i + c] = static_cast<std::uint8_t>(picture[i][c]);
+            }
+        }
+        source.unlock();
+        image.reset(graphics3d::Texture2D::create(&source, 1));
+        font = testing::blockFont();
+        context->image = image.get();
+        context->fontMap = context->fontCache.get(font.get());
+    }
+
+    GLuint imageId() const { return image->getTextureId(); }
+    GLuint fontId() const { return context->fontMap->getTexture()->getTextureId(); }
+
+    std::unique_ptr<graphics3d::Texture2D, Released> image;
+    testing::FontPointer font;
+};
+
+// The calls that open, close and set up batches.
+std::vector<GlCall> batchCalls(const GlRecording& recording) {
+    std::vector<GlCall> calls;
+    for (const GlCall& call : recording.calls()) {
+        for (const char* name : {"glBegin", "glEnd", "glEnable", "glDisable", "glBindTexture"}) {
+            if (call.name == name) {
+                calls.push_back(call);
+            }
+        }
+    }
+    return calls;
+}
+
+TEST_F(Gui3dBatches, EachChangeOfKindEndsTheOpenBatchAndOnlyThat) {
+    const graphics::Rect r{0.0f, 0.0f, 4.0f, 4.0f};
+    const GlCall quads{"glBegin", GL_QUADS, 0};
+    const GlCall end{"glEnd", 0, 0};
+    const GlCall textureOn{"glEnable", GL_TEXTURE_2D, 0};
+    const GlCall textureOff{"glDisable", GL_TEXTURE_2D, 0};
+    // Text switches blending on with texturing and both off at its end.
+    const std::vector<GlCall> text = {{"glBindTexture", GL_TEXTURE_2D, fontId()},
+                                      textureOn,
+                                      {"glEnable", GL_BLEND, 0},
+                                      quads,
+                                      end,
+                                      textureOff,
+                                      {"glDisable", GL_BLEND, 0}};
+    std::vector<GlCall> imageThenText = {
+        {"glBindTexture", GL_TEXTURE_2D, imageId()}, textureOn, quads, end, textureOff};
+    imageThenText.insert(imageThenText.end(), text.begin(), text.end());
+    struct Case {
+        const char* what;
+        std::function<void(Context&)> draw;
+        std::vector<GlCall> calls;
+    };
+    // In this order: the texture stack remembers the last binding from case to case.
+    const std::vector<Case> cases = {
+        {"two fills",
+         [&](Context& c) {
+             c.fillRect(r);
+             c.fillRect(r);
+         },
+         {quads, end}},
+        {"a fill then an outline",
+         [&](Context& c) {
+             c.fillRect(r);
+             c.strokeRect(r);
+         },
+         {quads, end, {"glBegin", GL_LINE_STRIP, 0}, end}},
+        {"two texts with one map",
+         [&](Context& c) {
+             c.drawText({0.0f, 40.0f}, "AH");
+             c.drawText({20.0f, 40.0f}, "HA");
+         },
+         text},
+        {"an image then text",
+         [&](Context& c) {
+             c.drawImage(r);
+             c.drawText({0.0f, 40.0f}, "A");
+         },
+         imageThenText},
+        {"nothing", [](Context&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        context->begin();
+        GlRecording recording;
+        c.draw(*context);
+        context->flush();
+        EXPECT_EQ(batchCalls(recording), c.calls) << c.what;
+        recording.clear();
+        context->flush();
+        EXPECT_TRUE(recording.calls().empty()) << c.what << ": a flush with nothing open";
+        context->end();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Gui3dBatches, AnImageShowsItsTopLeftTexelsOnePerPixelWhateverTheColour) {
+    context->begin();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    context->drawImage({10.0f, 20.0f, 4.0f, 2.0f});
+    context->drawImage({30.0f, 20.0f, 2.0f, 1.0f});
+    context->end();
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixel(10 + x, 20 + y), picture[4 * y + x]) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixel(30, 20), picture[0]);
+    EXPECT_EQ(pixel(31, 20), picture[1]);
+    EXPECT_EQ(pixel(32, 20), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(pixel(30, 21), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(Gui3dBatches, WithoutAnImageOrAFontMapNothingIsDrawn) {
+    context->image = nullptr;
+    context->fontMap = nullptr;
+    context->begin();
+    GlRecording recording;
+    context->drawImage({0.0f, 0.0f, 4.0f, 4.0f});
+    context->drawText({0.0f, 20.0f}, "AAA");
+    graphics::Rect box = context->measureText("AAA");
+    EXPECT_TRUE(recording.calls().empty());
+    EXPECT_EQ(context->getBatch(), Context::BatchNone);
+    EXPECT_EQ(box.width, 0.0f);
+    EXPECT_EQ(box.height, 0.0f);
+    context->end();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "korvel/gui3d/Context.h"
 
 #include "korvel/graphics3d/Context.h"
+#include "korvel/graphics3d/Texture2D.h"
+#include "korvel/gui3d/FontMap.h"
 
 #include <GL/gl.h>
 
@@ -16,6 +18,12 @@ void corners(const graphics::Rect& r) {
     glVertex2f(r.x + r.width, r.y);
 }
 
+// A corner of a textured quad: its texture coordinate, then its position.
+void corner(float s, float t, float x, float y) {
+    glTexCoord2f(s, t);
+    glVertex2f(x, y);
+}
+
 } // namespace
 
 Context::Context(graphics3d::Context* renderingContext)
@@ -26,6 +34,7 @@ Context::Context(graphics3d::Context* renderingContext)
 }
 
 Context::~Context() {
+    fontCache.clear();
     renderingContext->release();
 }
 
@@ -105,6 +114,68 @@ void Context::strokeRect(const graphics::Rect& r) {
     }
     corners(r);
     glVertex2f(r.x, r.y);
+}
+
+void Context::drawImage(const graphics::Rect& r) {
+    if (image == nullptr) {
+        return;
+    }
+    if (batch != BatchImage) {
+        flush();
+        image->bind(0);
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        open(BatchImage, GL_QUADS);
+    }
+    float s = r.width / static_cast<float>(image->width());
+    float t = r.height / static_cast<float>(image->height());
+    corner(0.0f, 0.0f, r.x, r.y);
+    corner(s, 0.0f, r.x + r.width, r.y);
+    corner(s, t, r.x + r.width, r.y + r.height);
+    corner(0.0f, t, r.x, r.y + r.height);
+}
+
+void Context::drawText(const graphics::Point& baseline, const char* text) {
+    if (fontMap == nullptr) {
+        return;
+    }
+    if (batch != BatchText) {
+        flush();
+        fontMap->getTexture()->bind(0);
+        glEnable(GL_TEXTURE_2D);
+        glColor3f(color.red, color.green, color.blue);
+        glEnable(GL_BLEND);
+        open(BatchText, GL_QUADS);
+    }
+    float pen = baseline.x;
+    for (const char* at = text; *at != '\0'; ++at) {
+        const FontMap::Glyph& r = fontMap->getGlyph(static_cast<unsigned char>(*at));
+        float left = pen + r.bearingX;
+        float right = left + r.width;
+        float top = baseline.y - r.bearingY;
+        float bottom = baseline.y + r.descent;
+        corner(r.texLeft, r.texTop, left, top);
+        corner(r.texRight, r.texTop, right, top);
+        corner(r.texRight, r.texBottom, right, bottom);
+        corner(r.texLeft, r.texBottom, left, bottom);
+        pen += r.advance;
+    }
+}
+
+graphics::Rect Context::measureText(const char* text) const {
+    if (fontMap == nullptr) {
+        return {};
+    }
+    float advance = 0.0f;
+    float top = 0.0f;
+    float descent = 0.0f;
+    for (const char* at = text; *at != '\0'; ++at) {
+        const FontMap::Glyph& r = fontMap->getGlyph(static_cast<unsigned char>(*at));
+        advance += r.advance;
+        top = r.bearingY > top ? r.bearingY : top;
+        descent = r.descent > descent ? r.descent : descent;
+    }
+    return {0.0f, -top, advance, top + descent};
 }
 
 } // namespace korvel::gui3d

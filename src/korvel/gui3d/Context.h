@@ -1,6 +1,8 @@
 #pragma once
 
 #include "korvel/graphics/Geometry.h"
+#include "korvel/gui3d/Color.h"
+#include "korvel/gui3d/FontCache.h"
 #include "korvel/object/Object.h"
 
 #include <cstdint>
@@ -9,9 +11,12 @@ namespace korvel::graphics3d {
 class Context;
 class FrameBuffer;
 class MatrixStack;
+class Texture2D;
 } // namespace korvel::graphics3d
 
 namespace korvel::gui3d {
+
+class FontMap;
 
 // The drawing state of one 3D GUI: a 2D pass over the rendering context's frame buffer in
 // which fills, outlines, images and text are drawn in immediate mode. Consecutive
@@ -43,6 +48,12 @@ public:
     // Fills and outlines take the GL current colour, which the caller sets.
     void fillRect(const graphics::Rect& r);
     void strokeRect(const graphics::Rect& r);
+    // The top-left r.width x r.height texels of `image`, one texel per unit.
+    void drawImage(const graphics::Rect& r);
+    // One quad per byte along the baseline, in `color`, from `fontMap`.
+    void drawText(const graphics::Point& baseline, const char* text);
+    // The line's box relative to its baseline start point.
+    graphics::Rect measureText(const char* text) const;
 
     Batch getBatch() const { return batch; }
 
@@ -56,6 +67,14 @@ private:
     Batch batch = BatchNone;
     std::int32_t width;
     std::int32_t height;
+
+public:
+    // What the next batch of its kind uses; a caller that changes one ends the open batch
+    // first. Drawing an image without `image` or text without `fontMap` draws nothing.
+    graphics3d::Texture2D* image = nullptr;
+    FontCache fontCache;
+    FontMap* fontMap = nullptr;
+    Color color;
 };
 
 } // namespace korvel::gui3d

@@ -1,0 +1,46 @@
+#include "korvel/gui3d/StringView.h"
+
+#include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/FontMap.h"
+
+#include <GL/gl.h>
+
+namespace korvel::gui3d {
+
+StringView::StringView(const graphics::Rect& frame, const char* text) : View(frame), text(text) {}
+
+StringView::~StringView() {
+    if (fontMap != nullptr) {
+        fontMap->release();
+    }
+}
+
+types::String StringView::getClassName() const {
+    return View::getClassName() + ":StringView";
+}
+
+bool StringView::draw() {
+    if (font == nullptr || context == nullptr) {
+        return true;
+    }
+    if (fontMap == nullptr) {
+        fontMap = context->fontCache.get(font);
+        fontMap->acquire();
+    }
+    context->color = color;
+    glColor3f(color.red, color.green, color.blue);
+    context->flush();
+    context->fontMap = fontMap;
+    context->drawText({0.0f, 0.0f}, text.c_str());
+    return true;
+}
+
+void StringView::setFont(freetype::Font* newFont) {
+    font = newFont;
+    if (fontMap != nullptr) {
+        fontMap->release();
+        fontMap = nullptr;
+    }
+}
+
+} // namespace korvel::gui3d

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "korvel/gui3d/Color.h"
+#include "korvel/gui3d/View.h"
+#include "korvel/types/String.h"
+
+namespace korvel::freetype {
+class Font;
+} // namespace korvel::freetype
+
+namespace korvel::gui3d {
+
+class FontMap;
+
+// One line of text in one colour, its baseline on the top edge of the view's frame, so the
+// glyphs rise above the frame. Without a font it draws nothing.
+class StringView : public View {
+public:
+    StringView(const graphics::Rect& frame, const char* text);
+    StringView(const StringView&) = delete;
+    StringView& operator=(const StringView&) = delete;
+    ~StringView() override;
+
+    types::String getClassName() const override;
+    bool draw() override;
+
+    // The font must outlive the view; its map is fetched again on the next draw.
+    void setFont(freetype::Font* newFont);
+    void setColor(const Color& newColor) { color = newColor; }
+
+    const types::String& getText() const { return text; }
+    freetype::Font* getFont() const { return font; }
+    FontMap* getFontMap() const { return fontMap; }
+    const Color& getColor() const { return color; }
+
+private:
+    types::String text;
+    freetype::Font* font = nullptr;
+    FontMap* fontMap = nullptr;
+    Color color{1.0f, 1.0f, 1.0f, 0.0f};
+};
+
+} // namespace korvel::gui3d
