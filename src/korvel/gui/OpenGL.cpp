@@ -201,13 +201,21 @@ LRESULT OpenGL::selectPalette() {
 LRESULT CALLBACK OpenGL::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     // Installed on the child windows of OpenGL views only.
     auto* view = static_cast<OpenGL*>(fromHandle(hwnd));
-    bool otherWindowsChange =
-        message == WM_PALETTECHANGED && reinterpret_cast<HWND>(wParam) != hwnd;
-    if (view != nullptr && message == WM_PAINT) {
-        return view->paint();
+    if (view == nullptr) {
+        return View::windowProcedure(hwnd, message, wParam, lParam);
     }
-    if (view != nullptr && (message == WM_QUERYNEWPALETTE || otherWindowsChange)) {
+    switch (message) {
+    case WM_PAINT:
+        return view->paint();
+    case WM_QUERYNEWPALETTE:
         return view->selectPalette();
+    case WM_PALETTECHANGED:
+        if (reinterpret_cast<HWND>(wParam) != hwnd) {
+            return view->selectPalette();
+        }
+        break;
+    default:
+        break;
     }
     return View::windowProcedure(hwnd, message, wParam, lParam);
 }

@@ -203,72 +203,96 @@ LRESULT CALLBACK View::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, L
 }
 
 LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (unsigned button = input::buttonState(message); button != 0) {
+        return resultOf(onMouseButton(input::pointOf(lParam), button));
+    }
     switch (message) {
     case WM_MOVE:
-        // Signed: a view may sit partly left of or above its parent.
-        frame.x = static_cast<float>(static_cast<SHORT>(LOWORD(lParam)));
-        frame.y = static_cast<float>(static_cast<SHORT>(HIWORD(lParam)));
-        onResized({frame.width, frame.height});
-        return 0;
+        return handleMove(lParam);
     case WM_SIZE:
-        frame.width = static_cast<float>(LOWORD(lParam));
-        frame.height = static_cast<float>(HIWORD(lParam));
-        onResized({frame.width, frame.height});
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(handle, &paint);
-        draw(context, paintArea(paint));
-        EndPaint(handle, &paint);
-        return 0;
-    }
+        return handleSize(lParam);
+    case WM_PAINT:
+        return handlePaint(handle);
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
-        if ((lParam & (1 << 30)) != 0) {
-            return Declined;
-        }
-        return resultOf(onKeyDown(static_cast<int>(wParam)));
+        return handleKeyDown(wParam, lParam);
     case WM_KEYUP:
         return resultOf(onKeyUp(static_cast<int>(wParam)));
     case WM_CHAR:
         return resultOf(onChar(static_cast<int>(wParam), input::keyModifiers()));
-    case WM_MOUSEMOVE: {
-        graphics::Point point = input::pointOf(lParam);
-        unsigned state = input::mouseState(wParam);
-        if (!mouseInside) {
-            mouseInside = true;
-            onMouseEntered(point, state);
-            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, handle, 0};
-            _TrackMouseEvent(&track);
-        }
-        return resultOf(onMouseMoved(point, state));
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        return resultOf(onMouseButton(input::pointOf(lParam), input::buttonState(message)));
-    case WM_MOUSEWHEEL: {
-        return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1
-                                                                                             : 0;
-    }
+    case WM_MOUSEMOVE:
+        return handleMouseMove(handle, wParam, lParam);
+    case WM_MOUSEWHEEL:
+        return handleMouseWheel(wParam);
     case WM_MOUSELEAVE:
-        mouseInside = false;
-        onMouseLeft();
-        return 0;
+        return handleMouseLeave();
     case WM_QUERYNEWPALETTE:
         return 0;
     case WM_PALETTECHANGED:
-        if (reinterpret_cast<HWND>(wParam) == handle) {
-            return DefWindowProcA(handle, message, wParam, lParam);
-        }
-        return 0;
+        return handlePaletteChanged(handle, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }
+}
+
+// Signed: a view may sit partly left of or above its parent.
+LRESULT View::handleMove(LPARAM position) {
+    frame.x = static_cast<float>(static_cast<SHORT>(LOWORD(position)));
+    frame.y = static_cast<float>(static_cast<SHORT>(HIWORD(position)));
+    onResized({frame.width, frame.height});
+    return 0;
+}
+
+LRESULT View::handleSize(LPARAM size) {
+    frame.width = static_cast<float>(LOWORD(size));
+    frame.height = static_cast<float>(HIWORD(size));
+    onResized({frame.width, frame.height});
+    return 0;
+}
+
+LRESULT View::handlePaint(HWND handle) {
+    PAINTSTRUCT paint;
+    BeginPaint(handle, &paint);
+    draw(context, paintArea(paint));
+    EndPaint(handle, &paint);
+    return 0;
+}
+
+LRESULT View::handleKeyDown(WPARAM key, LPARAM flags) {
+    if ((flags & (1 << 30)) != 0) {
+        return Declined;
+    }
+    return resultOf(onKeyDown(static_cast<int>(key)));
+}
+
+LRESULT View::handleMouseMove(HWND handle, WPARAM keys, LPARAM position) {
+    graphics::Point point = input::pointOf(position);
+    unsigned state = input::mouseState(keys);
+    if (!mouseInside) {
+        mouseInside = true;
+        onMouseEntered(point, state);
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, handle, 0};
+        _TrackMouseEvent(&track);
+    }
+    return resultOf(onMouseMoved(point, state));
+}
+
+LRESULT View::handleMouseWheel(WPARAM wParam) {
+    return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1 : 0;
+}
+
+LRESULT View::handleMouseLeave() {
+    mouseInside = false;
+    onMouseLeft();
+    return 0;
+}
+
+LRESULT View::handlePaletteChanged(HWND handle, WPARAM changer, LPARAM lParam) {
+    if (reinterpret_cast<HWND>(changer) == handle) {
+        return DefWindowProcA(handle, WM_PALETTECHANGED, changer, lParam);
+    }
+    return 0;
 }
 
 } // namespace korvel::gui

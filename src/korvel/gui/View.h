@@ -107,6 +107,14 @@ private:
 
     graphics::Transform<float> composedTransform() const;
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMove(LPARAM position);
+    LRESULT handleSize(LPARAM size);
+    LRESULT handlePaint(HWND handle);
+    LRESULT handleKeyDown(WPARAM key, LPARAM flags);
+    LRESULT handleMouseMove(HWND handle, WPARAM keys, LPARAM position);
+    LRESULT handleMouseWheel(WPARAM wParam);
+    LRESULT handleMouseLeave();
+    LRESULT handlePaletteChanged(HWND handle, WPARAM changer, LPARAM lParam);
 };
 
 } // namespace korvel::gui

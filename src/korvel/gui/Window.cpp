@@ -32,6 +32,25 @@ graphics::Rect clientFrame(HWND hwnd) {
             static_cast<float>(client.bottom - client.top)};
 }
 
+// Where a view's `frame` goes by its anchors when its window grows by `dw` x `dh`.
+graphics::Rect anchoredFrame(graphics::Rect frame, std::uint32_t layout, float dw, float dh) {
+    bool left = (layout & View::AnchorLeft) != 0;
+    bool right = (layout & View::AnchorRight) != 0;
+    bool top = (layout & View::AnchorTop) != 0;
+    bool bottom = (layout & View::AnchorBottom) != 0;
+    if (left && right) {
+        frame.width += dw;
+    } else if (right) {
+        frame.x += dw;
+    }
+    if (top && bottom) {
+        frame.height += dh;
+    } else if (bottom) {
+        frame.y += dh;
+    }
+    return frame;
+}
+
 } // namespace
 
 HINSTANCE Window::instance = nullptr;
@@ -150,26 +169,9 @@ bool Window::onResized(const graphics::Size&) {
     float dh = frame.height - previousFrame.height;
     if (dw != 0.0f || dh != 0.0f) {
         for (View* view : views) {
-            std::uint32_t layout = view->getLayout();
-            if (layout == 0) {
-                continue;
+            if (view->getLayout() != 0) {
+                view->setFrame(anchoredFrame(view->getFrame(), view->getLayout(), dw, dh));
             }
-            graphics::Rect f = view->getFrame();
-            bool left = (layout & View::AnchorLeft) != 0;
-            bool right = (layout & View::AnchorRight) != 0;
-            bool top = (layout & View::AnchorTop) != 0;
-            bool bottom = (layout & View::AnchorBottom) != 0;
-            if (left && right) {
-                f.width += dw;
-            } else if (right) {
-                f.x += dw;
-            }
-            if (top && bottom) {
-                f.height += dh;
-            } else if (bottom) {
-                f.y += dh;
-            }
-            view->setFrame(f);
         }
     }
     previousFrame = frame;
@@ -453,98 +455,149 @@ LRESULT CALLBACK Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (unsigned button = input::buttonState(message); button != 0) {
+        return handleMouseButton(button, lParam);
+    }
     switch (message) {
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize = {static_cast<LONG>(minimumSize.width),
-                                static_cast<LONG>(minimumSize.height)};
-        info->ptMaxTrackSize = {static_cast<LONG>(maximumSize.width),
-                                static_cast<LONG>(maximumSize.height)};
-        return 0;
-    }
-    case WM_MOVE: {
-        graphics::Rect client = clientFrame(handle);
-        frame.x = client.x;
-        frame.y = client.y;
-        onMoved({client.x, client.y});
-        return 0;
-    }
-    case WM_SIZE: {
-        graphics::Rect client = clientFrame(handle);
-        frame.width = client.width;
-        frame.height = client.height;
-        onResized({client.width, client.height});
-        return 0;
-    }
+    case WM_GETMINMAXINFO:
+        return handleMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+    case WM_MOVE:
+        return handleMove(handle);
+    case WM_SIZE:
+        return handleSize(handle);
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) {
-            onActivated();
-        } else {
-            onDeactivated();
-        }
-        return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(handle, &paint);
-        draw(context, paintArea(paint));
-        const XFORM identity{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
-        SetWorldTransform(context.hdc, &identity);
-        EndPaint(handle, &paint);
-        return 0;
-    }
+        return handleActivate(LOWORD(wParam));
+    case WM_PAINT:
+        return handlePaint(handle);
     case WM_CLOSE:
-        close();
-        return 0;
+        return handleClose();
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
-        if ((lParam & (1 << 30)) == 0) {
-            focus != nullptr ? focus->onKeyDown(static_cast<int>(wParam))
-                             : onKeyDown(static_cast<int>(wParam));
-        }
-        return 0;
+        return handleKeyDown(wParam, lParam);
     case WM_KEYUP:
-        focus != nullptr ? focus->onKeyUp(static_cast<int>(wParam))
-                         : onKeyUp(static_cast<int>(wParam));
-        return 0;
-    case WM_CHAR: {
-        unsigned modifiers = input::keyModifiers();
-        focus != nullptr ? focus->onChar(static_cast<int>(wParam), modifiers)
-                         : onChar(static_cast<int>(wParam), modifiers);
-        return 0;
-    }
+        return handleKeyUp(wParam);
+    case WM_CHAR:
+        return handleChar(wParam);
     case WM_MOUSEMOVE:
-        onMouseMoved(input::pointOf(lParam), input::mouseState(wParam));
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        onMouseButton(input::pointOf(lParam), input::buttonState(message));
-        return 0;
-    case WM_MOUSEWHEEL: {
-        return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1
-                                                                                             : 0;
-    }
+        return handleMouseMove(wParam, lParam);
+    case WM_MOUSEWHEEL:
+        return handleMouseWheel(wParam);
     case WM_QUERYNEWPALETTE:
-        if (palette == nullptr) {
-            return 0;
-        }
-        SelectPalette(hdc, palette, FALSE);
-        RealizePalette(hdc);
-        return 1;
+        return handleQueryNewPalette();
     case WM_PALETTECHANGED:
-        if (reinterpret_cast<HWND>(wParam) == handle || palette == nullptr) {
-            return 0;
-        }
-        SelectPalette(hdc, palette, TRUE);
-        RealizePalette(hdc);
-        return 1;
+        return handlePaletteChanged(handle, wParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
     }
+}
+
+LRESULT Window::handleMinMaxInfo(MINMAXINFO& info) {
+    info.ptMinTrackSize = {static_cast<LONG>(minimumSize.width),
+                           static_cast<LONG>(minimumSize.height)};
+    info.ptMaxTrackSize = {static_cast<LONG>(maximumSize.width),
+                           static_cast<LONG>(maximumSize.height)};
+    return 0;
+}
+
+LRESULT Window::handleMove(HWND handle) {
+    graphics::Rect client = clientFrame(handle);
+    frame.x = client.x;
+    frame.y = client.y;
+    onMoved({client.x, client.y});
+    return 0;
+}
+
+LRESULT Window::handleSize(HWND handle) {
+    graphics::Rect client = clientFrame(handle);
+    frame.width = client.width;
+    frame.height = client.height;
+    onResized({client.width, client.height});
+    return 0;
+}
+
+LRESULT Window::handleActivate(WORD activation) {
+    if (activation == WA_ACTIVE || activation == WA_CLICKACTIVE) {
+        onActivated();
+    } else {
+        onDeactivated();
+    }
+    return 0;
+}
+
+LRESULT Window::handlePaint(HWND handle) {
+    PAINTSTRUCT paint;
+    BeginPaint(handle, &paint);
+    draw(context, paintArea(paint));
+    const XFORM identity{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+    SetWorldTransform(context.hdc, &identity);
+    EndPaint(handle, &paint);
+    return 0;
+}
+
+LRESULT Window::handleClose() {
+    close();
+    return 0;
+}
+
+// Keyboard input goes to the focus view when there is one, else to the window itself.
+template <typename... Args>
+void Window::routeKey(bool (View::*viewHook)(Args...), bool (Window::*ownHook)(Args...),
+                      Args... args) {
+    if (focus != nullptr) {
+        (focus->*viewHook)(args...);
+    } else {
+        (this->*ownHook)(args...);
+    }
+}
+
+LRESULT Window::handleKeyDown(WPARAM key, LPARAM flags) {
+    if ((flags & (1 << 30)) == 0) {
+        routeKey(&View::onKeyDown, &Window::onKeyDown, static_cast<int>(key));
+    }
+    return 0;
+}
+
+LRESULT Window::handleKeyUp(WPARAM key) {
+    routeKey(&View::onKeyUp, &Window::onKeyUp, static_cast<int>(key));
+    return 0;
+}
+
+LRESULT Window::handleChar(WPARAM code) {
+    routeKey(&View::onChar, &Window::onChar, static_cast<int>(code), input::keyModifiers());
+    return 0;
+}
+
+LRESULT Window::handleMouseMove(WPARAM keys, LPARAM point) {
+    onMouseMoved(input::pointOf(point), input::mouseState(keys));
+    return 0;
+}
+
+LRESULT Window::handleMouseButton(unsigned button, LPARAM point) {
+    onMouseButton(input::pointOf(point), button);
+    return 0;
+}
+
+LRESULT Window::handleMouseWheel(WPARAM wParam) {
+    return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1 : 0;
+}
+
+LRESULT Window::handleQueryNewPalette() {
+    if (palette == nullptr) {
+        return 0;
+    }
+    SelectPalette(hdc, palette, FALSE);
+    RealizePalette(hdc);
+    return 1;
+}
+
+LRESULT Window::handlePaletteChanged(HWND handle, WPARAM changer) {
+    if (reinterpret_cast<HWND>(changer) == handle || palette == nullptr) {
+        return 0;
+    }
+    SelectPalette(hdc, palette, TRUE);
+    RealizePalette(hdc);
+    return 1;
 }
 
 } // namespace korvel::gui

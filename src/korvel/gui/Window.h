@@ -97,6 +97,22 @@ private:
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMinMaxInfo(MINMAXINFO& info);
+    LRESULT handleMove(HWND handle);
+    LRESULT handleSize(HWND handle);
+    LRESULT handleActivate(WORD activation);
+    LRESULT handlePaint(HWND handle);
+    LRESULT handleClose();
+    LRESULT handleKeyDown(WPARAM key, LPARAM flags);
+    LRESULT handleKeyUp(WPARAM key);
+    LRESULT handleChar(WPARAM code);
+    LRESULT handleMouseMove(WPARAM keys, LPARAM point);
+    LRESULT handleMouseButton(unsigned button, LPARAM point);
+    LRESULT handleMouseWheel(WPARAM wParam);
+    LRESULT handleQueryNewPalette();
+    LRESULT handlePaletteChanged(HWND handle, WPARAM changer);
+    template <typename... Args>
+    void routeKey(bool (View::*viewHook)(Args...), bool (Window::*ownHook)(Args...), Args... args);
     void createPalette();
     void eachView(bool (View::*operation)());
     void takeOutView(View* view);
