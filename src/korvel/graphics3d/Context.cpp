@@ -52,8 +52,9 @@ Context* Context::current() {
 Context* Context::create() {
     requireCurrentGlContext();
     auto* context = new Context;
-    // The chain's reference and the creator's, which is never given back.
+    // The chain holds the only reference, so that the records go when it is cleared at exit.
     contexts.append(context);
+    context->release();
     threadContext = context;
     return context;
 }
