@@ -1,5 +1,7 @@
 #include "gdi/GdiTable.h"
 
+#include "window/ConnectionLoss.h"
+
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
@@ -72,6 +74,7 @@ std::unique_lock<std::mutex> lockGlx(Display* display) {
     static Display* anchor = [display] {
         Display* own = XOpenDisplay(DisplayString(display));
         if (own != nullptr) {
+            watchConnection(own);
             int count = 0;
             XFree(glXGetFBConfigs(own, DefaultScreen(own), &count));
         }

@@ -1,3 +1,4 @@
+#include "window/ConnectionLoss.h"
 #include "window/ThreadQueue.h"
 #include "window/ThreadWindows.h"
 #include "window/WindowTable.h"
@@ -8,13 +9,20 @@ using namespace korvel::platform;
 
 namespace {
 
+enum class Retrieved { Message, Nothing, ConnectionLost };
+
 // Windows' retrieval order: sent calls, posted messages, input, the quit request, painting.
-bool retrieve(MSG& message, const MessageFilter& filter, bool remove, bool wait) {
+// Once an X connection of the process has broken, every retrieval fails instead.
+Retrieved retrieve(MSG& message, const MessageFilter& filter, bool remove, bool wait) {
     ThreadQueue& queue = ThreadQueue::current();
     for (;;) {
+        if (connectionLost()) {
+            SetLastError(ERROR_DEVICE_REMOVED);
+            return Retrieved::ConnectionLost;
+        }
         ThreadQueue::Next next = queue.next(message, filter, remove);
         if (next == ThreadQueue::Next::Posted) {
-            return true;
+            return Retrieved::Message;
         }
         if (next == ThreadQueue::Next::Sent) {
             queue.runSent();
@@ -24,17 +32,17 @@ bool retrieve(MSG& message, const MessageFilter& filter, bool remove, bool wait)
         if (windows != nullptr) {
             windows->readEvents();
             if (windows->takeInput(message, filter, remove)) {
-                return true;
+                return Retrieved::Message;
             }
         }
         if (queue.takeQuit(message, remove)) {
-            return true;
+            return Retrieved::Message;
         }
         if (windows != nullptr && windows->takePaint(message, filter)) {
-            return true;
+            return Retrieved::Message;
         }
         if (!wait) {
-            return false;
+            return Retrieved::Nothing;
         }
         queue.sleep();
     }
@@ -57,7 +65,8 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, U
     if (!validFilter(hwnd)) {
         return FALSE;
     }
-    return retrieve(*msg, {hwnd, filterMin, filterMax}, (removeMsg & PM_REMOVE) != 0, false);
+    return retrieve(*msg, {hwnd, filterMin, filterMax}, (removeMsg & PM_REMOVE) != 0, false) ==
+           Retrieved::Message;
 }
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
@@ -68,7 +77,9 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!validFilter(hwnd)) {
         return -1;
     }
-    retrieve(*msg, {hwnd, filterMin, filterMax}, true, true);
+    if (retrieve(*msg, {hwnd, filterMin, filterMax}, true, true) == Retrieved::ConnectionLost) {
+        return -1;
+    }
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 

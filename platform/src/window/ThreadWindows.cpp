@@ -2,6 +2,7 @@
 
 #include "gdi/DeviceContext.h"
 #include "wgl/Wgl.h"
+#include "window/ConnectionLoss.h"
 #include "window/Keyboard.h"
 #include "window/WindowPlacement.h"
 #include "window/WindowTable.h"
@@ -65,6 +66,7 @@ std::unique_ptr<ThreadWindows> ThreadWindows::open(ThreadQueue& queue) {
     if (display == nullptr) {
         return nullptr;
     }
+    watchConnection(display);
     return std::make_unique<ThreadWindows>(queue, display);
 }
 
