@@ -1,6 +1,7 @@
 #include "GlWindow.h"
 
 #include "korvel/graphics3d/Context.h"
+#include "korvel/graphics3d/Mode.h"
 
 #include "platform/testing/GlRecorder.h"
 
@@ -95,6 +96,61 @@ TEST_F(StackTest, ClearingTheShaderSlotRestoresWhatItHeldOnce) {
     stack.clear();
     EXPECT_EQ(shader.restores, 1);
     EXPECT_EQ(stack.shader, nullptr);
+}
+
+// Logs its applications and restorations, and whether it was current while it applied.
+class LoggingMode : public Mode {
+public:
+    LoggingMode(const char* label, std::vector<std::string>& log) : label(label), log(log) {}
+
+    void apply() override {
+        bool current = Context::remembered()->modeStack.mode == this;
+        log.push_back(label + (current ? " apply" : " apply while not current"));
+    }
+    void restore() override { log.push_back(label + " restore"); }
+
+private:
+    std::string label;
+    std::vector<std::string>& log;
+};
+
+TEST_F(StackTest, ModesApplyOnlyWhenTheyChangeAndRestoreBeforeTheNextApplies) {
+    ModeStack& stack = Context::current()->modeStack;
+    std::vector<std::string> log;
+    LoggingMode a("a", log);
+    LoggingMode b("b", log);
+    auto* gone = new LoggingMode("gone", log);
+    struct Step {
+        Mode* set; // null clears the stack
+        std::vector<std::string> logged;
+    };
+    const Step steps[] = {
+        {nullptr, {}},
+        {&a, {"a apply"}},
+        {&a, {}},
+        {&b, {"a restore", "b apply"}},
+        {nullptr, {"b restore"}},
+        {nullptr, {}},
+        {&b, {"b apply"}},
+        {gone, {"b restore", "gone apply"}},
+    };
+    for (const Step& step : steps) {
+        log.clear();
+        if (step.set == nullptr) {
+            stack.clear();
+        } else {
+            stack.setMode(step.set);
+        }
+        EXPECT_EQ(log, step.logged);
+        EXPECT_EQ(stack.mode, step.set);
+    }
+    // A mode destroyed while current leaves nothing to restore.
+    gone->release();
+    EXPECT_EQ(stack.mode, nullptr);
+    log.clear();
+    stack.setMode(&a);
+    EXPECT_EQ(log, std::vector<std::string>{"a apply"});
+    stack.clear();
 }
 
 // The window's whole rectangle, and where it stands.

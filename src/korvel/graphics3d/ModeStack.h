@@ -15,6 +15,12 @@ public:
     ModeStack& operator=(const ModeStack&) = delete;
     ~ModeStack() override;
 
+    // Applies `newMode` unless it is current, after restoring the mode it replaces; `newMode`
+    // is already current while it applies. It must not be null.
+    void setMode(Mode* newMode);
+    // Restores the current mode, if any, and empties the slot.
+    void clear();
+
     types::String getClassName() const override;
 
     Mode* mode = nullptr;
