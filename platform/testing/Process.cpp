@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -53,8 +55,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 // In the forked child: only calls that are safe between fork and exec.
 [[noreturn]] void becomeProgram(const Process::Options& options, char** argv, char** envp,
                                 int reportFd) {
-    int error = 0;
-    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) {
+    // Only the standard streams go to the program, not the test's own files and connections.
+    int error = close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 ? 0 : errno;
+    if (error == 0 && !options.directory.empty() && chdir(options.directory.c_str()) != 0) {
         error = errno;
     }
     if (error == 0 && !options.errorFile.empty()) {
@@ -158,6 +161,48 @@ void Process::signal(int number) {
     if (started() && !ended) {
         kill(pid, number);
     }
+}
+
+Process::Usage Process::usage() const {
+    Usage result;
+    if (!started() || ended) {
+        return result;
+    }
+    std::string folder = "/proc/" + std::to_string(pid);
+    std::ifstream status(folder + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            result.residentKiB = std::stol(line.substr(6));
+        } else if (line.rfind("Threads:", 0) == 0) {
+            result.threads = std::stoi(line.substr(8));
+        }
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder + "/fd", error), end;
+         !error && entry != end; entry.increment(error)) {
+        ++result.descriptors;
+    }
+    // Fields 14 and 15 of stat, counted after the command name, which may hold spaces.
+    std::ifstream statFile(folder + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    std::size_t afterName = stat.rfind(')');
+    if (afterName != std::string::npos) {
+        std::istringstream fields(stat.substr(afterName + 2));
+        std::string field;
+        long userTicks = 0;
+        long systemTicks = 0;
+        for (int index = 3; index <= 15 && fields >> field; ++index) {
+            if (index == 14) {
+                userTicks = std::stol(field);
+            } else if (index == 15) {
+                systemTicks = std::stol(field);
+            }
+        }
+        result.cpuSeconds = static_cast<double>(userTicks + systemTicks) /
+                            static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return result;
 }
 
 std::string Process::errorOutput() const {

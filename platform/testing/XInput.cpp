@@ -17,6 +17,11 @@ XInput::XInput() {
     display = XOpenDisplay(nullptr);
 }
 
+XInput::XInput(const std::string& displayName) {
+    XInitThreads();
+    display = XOpenDisplay(displayName.c_str());
+}
+
 XInput::~XInput() {
     if (display != nullptr) {
         XCloseDisplay(display);
@@ -132,21 +137,26 @@ std::array<int, 3> colorAt(XImage* image, int x, int y) {
             channel(value, image->blue_mask)};
 }
 
-// Each top-level window and its descendants, depth first.
-void collectWindows(Display* display, ::Window parent, std::vector<::Window>& found) {
+std::vector<::Window> children(Display* display, ::Window parent) {
     ::Window root;
     ::Window ancestor;
-    ::Window* children = nullptr;
+    ::Window* list = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, parent, &root, &ancestor, &children, &count) == 0) {
-        return;
+    if (XQueryTree(display, parent, &root, &ancestor, &list, &count) == 0) {
+        return {};
     }
-    for (unsigned i = 0; i < count; ++i) {
-        found.push_back(children[i]);
-        collectWindows(display, children[i], found);
+    std::vector<::Window> result(list, list + count);
+    if (list != nullptr) {
+        XFree(list);
     }
-    if (children != nullptr) {
-        XFree(children);
+    return result;
+}
+
+// Each top-level window and its descendants, depth first.
+void collectWindows(Display* display, ::Window parent, std::vector<::Window>& found) {
+    for (::Window child : children(display, parent)) {
+        found.push_back(child);
+        collectWindows(display, child, found);
     }
 }
 
@@ -178,6 +188,14 @@ XWindow XInput::findTopLevel(const std::string& title) {
         }
     }
     return XWindow{None};
+}
+
+std::vector<XWindow> XInput::childrenOf(XWindow window) {
+    std::vector<XWindow> result;
+    for (::Window child : children(display, static_cast<::Window>(window))) {
+        result.push_back(XWindow{child});
+    }
+    return result;
 }
 
 std::string XInput::titleOf(XWindow window) {
@@ -217,6 +235,10 @@ Picture XInput::capture(XWindow window) {
     }
     XDestroyImage(image);
     return picture;
+}
+
+void tolerateXErrors() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 void XInput::sync() {

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         return usage();
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    korvel::platform::testing::tolerateXErrors();
     XInput server;
     if (!server.available()) {
         std::cerr << "korvel-screenshot: cannot open the X display\n";

@@ -9,8 +9,12 @@
 
 #include <GL/gl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 namespace korvel::platform::testing {
 namespace {
@@ -105,6 +109,41 @@ TEST_F(ProcessTest, ReportsTheSignalThatEndedIt) {
     EXPECT_EQ(process.exitStatus(), -1);
     EXPECT_EQ(process.terminatingSignal(), SIGTERM);
     EXPECT_FALSE(process.dumpedCore());
+}
+
+// The shell burns CPU time after opening `files` more files.
+Process::Usage settledUsage(Process& process, int files) {
+    Process::Usage usage;
+    for (int attempt = 0;
+         attempt < 3000 && (usage.descriptors < 3 + files || usage.cpuSeconds == 0.0); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        usage = process.usage();
+    }
+    return usage;
+}
+
+TEST_F(ProcessTest, ReadsWhatARunningProcessHolds) {
+    Process plain(shell("exec 7</dev/null; while :; do :; done"));
+    Process more(shell("exec 7</dev/null 8</dev/null 9</dev/null; while :; do :; done"));
+    ASSERT_TRUE(plain.running());
+    ASSERT_TRUE(more.running());
+    Process::Usage usage = settledUsage(plain, 1);
+    EXPECT_GT(usage.residentKiB, 0);
+    EXPECT_EQ(usage.threads, 1);
+    EXPECT_GT(usage.cpuSeconds, 0.0);
+    EXPECT_EQ(settledUsage(more, 3).descriptors, usage.descriptors + 2);
+    plain.signal(SIGKILL);
+    ASSERT_TRUE(plain.wait(std::chrono::seconds(30)));
+    EXPECT_EQ(plain.usage().threads, 0);
+}
+
+TEST_F(ProcessTest, TheProgramGetsTheStandardStreamsButNotTheTestsOwnFiles) {
+    int own = open("/dev/null", O_RDONLY);
+    ASSERT_GE(own, 3);
+    Process process(shell("test ! -e /proc/$$/fd/" + std::to_string(own)));
+    close(own);
+    ASSERT_TRUE(process.wait(std::chrono::seconds(30)));
+    EXPECT_EQ(process.exitStatus(), 0);
 }
 
 TEST_F(ProcessTest, AProgramThatCannotStartSaysWhy) {

@@ -38,6 +38,16 @@ public:
     bool running();
     void signal(int number);
 
+    // What a running process holds, read from /proc; all zero once it has ended.
+    struct Usage {
+        long residentKiB = 0;
+        int threads = 0;
+        int descriptors = 0;
+        // User and system time so far.
+        double cpuSeconds = 0.0;
+    };
+    Usage usage() const;
+
     // After the end: the exit status, or -1 when a signal ended it.
     int exitStatus() const { return status; }
     int terminatingSignal() const { return endSignal; }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -21,6 +22,8 @@ enum class XWindow : unsigned long {};
 class XInput {
 public:
     XInput();
+    // A connection to the named display rather than $DISPLAY's.
+    explicit XInput(const std::string& displayName);
     ~XInput();
     XInput(const XInput&) = delete;
     XInput& operator=(const XInput&) = delete;
@@ -50,6 +53,8 @@ public:
     // The same for any top-level window of the server, such as another program's.
     XWindow findTopLevel(const std::string& title);
     std::string titleOf(XWindow window);
+    // The direct children of `window`, bottom first.
+    std::vector<XWindow> childrenOf(XWindow window);
     // Width and height; zeros when the window is gone.
     std::array<int, 2> sizeOf(XWindow window);
     Picture capture(XWindow window);
@@ -66,6 +71,10 @@ private:
 
     _XDisplay* display = nullptr;
 };
+
+// For programs that watch other programs' windows, which may go at any moment: a failed X
+// request then only fails its call instead of ending the process.
+void tolerateXErrors();
 
 // Takes and dispatches the calling thread's messages until `done` holds or `timeout` passes;
 // whether `done` held.
