@@ -118,16 +118,18 @@ TEST_F(GuiWindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
     HWND hwnd = window.getHwnd();
     system::Thread* loopThread = window.getThread();
     bool resumed = false;
-    // The joiner posts the close itself, just before it joins: a join that starts after the
-    // loop has ended returns false at once.
+    bool runningAtJoin = false;
+    // The posted close wakes the loop thread, which may well run to its end before the joiner
+    // gets the processor back; a join that starts after that end returns false at once.
     auto* joiner = new korvel::testing::FunctionThread([&] {
         PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        runningAtJoin = loopThread->isStarted();
         resumed = loopThread->join();
     });
     joiner->start(true);
     EXPECT_TRUE(joiner->awaitEnd());
     joiner->release();
-    EXPECT_TRUE(resumed) << "the joined thread resumes once the loop ends";
+    EXPECT_TRUE(resumed || !runningAtJoin) << "a join of the running loop resumes once it ends";
     EXPECT_FALSE(window.isOpen());
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_FALSE(window.show()) << "the finished loop thread is still held";
