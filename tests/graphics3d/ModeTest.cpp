@@ -4,6 +4,8 @@
 #include "korvel/graphics3d/Mode.h"
 #include "korvel/object/Ref.h"
 
+#include "platform/testing/GlRecorder.h"
+
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
@@ -205,6 +207,7 @@ TEST_F(Graphics3dModeTest, WithoutTheBlendEntryPointsTheEquationAndColourStay) {
     auto [busy, busyState] = everythingOn();
     auto savedEquation = std::exchange(Extensions::shared.glBlendEquationEXT, nullptr);
     auto savedColor = std::exchange(Extensions::shared.glBlendColorEXT, nullptr);
+    platform::testing::GlRecording recording;
     busy->apply();
     Extensions::shared.glBlendEquationEXT = savedEquation;
     Extensions::shared.glBlendColorEXT = savedColor;
@@ -213,6 +216,7 @@ TEST_F(Graphics3dModeTest, WithoutTheBlendEntryPointsTheEquationAndColourStay) {
     expected.blendEquation = GL_FUNC_ADD;
     expected.blendColor = {};
     EXPECT_EQ(readState(), expected);
+    EXPECT_EQ(recording.count("glBlendEquationEXT") + recording.count("glBlendColorEXT"), 0);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

@@ -6,6 +6,8 @@
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/object/Ref.h"
 
+#include "platform/testing/GlRecorder.h"
+
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@ namespace {
 using graphics::FilterResize;
 using graphics::Image;
 using object::Ref;
+using platform::testing::GlRecording;
 
 using Pixels = std::vector<std::uint8_t>;
 
@@ -171,6 +174,7 @@ TEST_F(Graphics3dTexture2DTest, LevelsSelectGenerationOrTheChainedImages) {
 }
 
 TEST_F(Graphics3dTexture2DTest, FormatsWithoutATextureFormThrowBeforeAnyGlCall) {
+    GlRecording recording;
     for (std::uint32_t format :
          {std::uint32_t(Image::GreyAlpha16), std::uint32_t(Image::Reserved5)}) {
         SCOPED_TRACE(::testing::Message() << std::hex << format);
@@ -185,8 +189,8 @@ TEST_F(Graphics3dTexture2DTest, FormatsWithoutATextureFormThrowBeforeAnyGlCall) 
         GLint alignment = 0;
         glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
         EXPECT_EQ(alignment, 4);
-        EXPECT_TRUE(noTextureObjects());
     }
+    EXPECT_EQ(recording.count("glGenTextures"), 0);
 }
 
 TEST_F(Graphics3dTexture2DTest, FailuresAfterTheNameIsGeneratedLeaveNoTexture) {

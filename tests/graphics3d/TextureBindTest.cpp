@@ -6,16 +6,21 @@
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/object/Ref.h"
 
+#include "platform/testing/GlRecorder.h"
+
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace korvel::graphics3d {
 namespace {
 
 using graphics::Image;
 using object::Ref;
+using platform::testing::GlCall;
+using platform::testing::GlRecording;
 
 GLint integer(GLenum name) {
     GLint value = -1;
@@ -60,18 +65,18 @@ protected:
 };
 
 TEST_F(Graphics3dTextureBindTest, RebindingTheBoundTextureMakesNoGlCall) {
+    GlRecording recording;
     first->bind(1);
+    EXPECT_EQ(recording.calls(),
+              (std::vector<GlCall>{{"glActiveTextureARB", GL_TEXTURE1, 0},
+                                   {"glBindTexture", GL_TEXTURE_2D, first->getTextureId()}}));
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
     EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), first->getTextureId());
     EXPECT_EQ(stack->textures[1], first.get());
 
-    // GL is moved elsewhere; a bind that made any call would show.
-    bindInGl(1, GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE2);
+    recording.clear();
     first->bind(1);
-    EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
-    glActiveTexture(GL_TEXTURE1);
-    EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), 0);
+    EXPECT_EQ(recording.calls(), std::vector<GlCall>{});
 }
 
 TEST_F(Graphics3dTextureBindTest, BindingAnotherTextureSelectsTheUnitAndKeepsTheEnable) {
@@ -79,9 +84,13 @@ TEST_F(Graphics3dTextureBindTest, BindingAnotherTextureSelectsTheUnitAndKeepsThe
         SCOPED_TRACE(enabled ? "2D enabled" : "2D disabled");
         glActiveTexture(GL_TEXTURE0);
         enabled ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
-        first->bind(0);
         glActiveTexture(GL_TEXTURE3);
+        GlRecording recording;
+        first->bind(0);
         second->bind(0);
+        EXPECT_EQ(recording.count("glActiveTextureARB"), 2);
+        EXPECT_EQ(recording.count("glBindTexture"), 2);
+        EXPECT_EQ(recording.count("glEnable") + recording.count("glDisable"), 0);
         EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
         EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), second->getTextureId());
         EXPECT_EQ(bool(glIsEnabled(GL_TEXTURE_2D)), enabled);
@@ -150,8 +159,11 @@ TEST_F(Graphics3dTextureBindTest, UnitsOutsideTheEightAreRefused) {
 
 TEST_F(Graphics3dTextureBindTest, WithoutTheExtensionEntryPointTheCoreOneSelectsTheUnit) {
     auto saved = std::exchange(Extensions::shared.glActiveTextureARB, nullptr);
+    GlRecording recording;
     first->bind(5);
     Extensions::shared.glActiveTextureARB = saved;
+    EXPECT_EQ(recording.count("glActiveTextureARB"), 0);
+    EXPECT_EQ(recording.count("glActiveTexture"), 1);
     EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE5);
     EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), first->getTextureId());
 }
