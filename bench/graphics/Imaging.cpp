@@ -108,7 +108,7 @@ void LibpngSimplifiedRead(benchmark::State& state) {
 // larger picture brought down to the same size.
 constexpr int resizeTarget = 1024;
 constexpr int resizeUp = 1000;
-constexpr int resizeDown = 1500;
+constexpr int resizeDown = 1280;
 
 std::size_t resizeBytes(std::uint32_t format) {
     return std::size_t(resizeTarget) * resizeTarget * std::size_t(Image::bytesPerPixel(format));
