@@ -5,8 +5,7 @@
 #include "korvel/graphics/Image.h"
 #include "korvel/graphics3d/Texture2D.h"
 
-#include "platform/windows.h"
-
+#include "CurrentContext.h"
 #include "RatioReporter.h"
 
 #include <GL/gl.h>
@@ -18,68 +17,13 @@
 
 namespace {
 
+using korvel::bench::CurrentContext;
 using korvel::graphics::FilterResize;
 using korvel::graphics::Image;
 using korvel::graphics3d::Texture2D;
 
 constexpr int imageWidth = 200;
 constexpr int imageHeight = 150;
-
-// A hidden window whose GL context is current on the calling thread while the object lives.
-class CurrentContext {
-public:
-    CurrentContext() {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "korvel::bench::texture";
-        RegisterClassExA(&windowClass);
-        window = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_CAPTION, 0, 0, 64, 64,
-                                 nullptr, nullptr, nullptr, nullptr);
-        if (window == nullptr) {
-            return;
-        }
-        HDC hdc = GetDC(window);
-        PIXELFORMATDESCRIPTOR request{};
-        request.nSize = sizeof(request);
-        request.nVersion = 1;
-        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        request.iPixelType = PFD_TYPE_RGBA;
-        request.cColorBits = 24;
-        int format = ChoosePixelFormat(hdc, &request);
-        if (format != 0 && SetPixelFormat(hdc, format, &request)) {
-            context = wglCreateContext(hdc);
-        }
-        if (context != nullptr && !wglMakeCurrent(hdc, context)) {
-            wglDeleteContext(context);
-            context = nullptr;
-        }
-    }
-    ~CurrentContext() {
-        if (context != nullptr) {
-            wglMakeCurrent(nullptr, nullptr);
-            wglDeleteContext(context);
-        }
-        if (window != nullptr) {
-            DestroyWindow(window);
-        }
-    }
-    CurrentContext(const CurrentContext&) = delete;
-    CurrentContext& operator=(const CurrentContext&) = delete;
-
-    bool ready(benchmark::State& state) const {
-        if (context == nullptr) {
-            state.SkipWithError("no window with a GL context on the X display");
-            return false;
-        }
-        return true;
-    }
-
-private:
-    HWND window = nullptr;
-    HGLRC context = nullptr;
-};
 
 // A picture of smooth gradients at the benchmark's size.
 Image* makePicture() {

@@ -147,13 +147,16 @@ void Context::drawText(const graphics::Point& baseline, const char* text) {
         glEnable(GL_BLEND);
         open(BatchText, GL_QUADS);
     }
+    // Locals, so that the GL calls between the corners do not make them be read again.
+    const FontMap& map = *fontMap;
     float pen = baseline.x;
+    const float y = baseline.y;
     for (const char* at = text; *at != '\0'; ++at) {
-        const FontMap::Glyph& r = fontMap->getGlyph(static_cast<unsigned char>(*at));
+        const FontMap::Glyph r = map.getGlyph(static_cast<unsigned char>(*at));
         float left = pen + r.bearingX;
         float right = left + r.width;
-        float top = baseline.y - r.bearingY;
-        float bottom = baseline.y + r.descent;
+        float top = y - r.bearingY;
+        float bottom = y + r.descent;
         corner(r.texLeft, r.texTop, left, top);
         corner(r.texRight, r.texTop, right, top);
         corner(r.texRight, r.texBottom, right, bottom);

@@ -1,0 +1,69 @@
+#pragma once
+
+// A GL context for the benchmarks that draw or upload without showing anything.
+
+#include "platform/windows.h"
+
+#include <benchmark/benchmark.h>
+
+namespace korvel::bench {
+
+// A hidden window whose GL context is current on the calling thread while the object lives.
+class CurrentContext {
+public:
+    explicit CurrentContext(int width = 64, int height = 64) {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.lpszClassName = "korvel::bench::gl";
+        RegisterClassExA(&windowClass);
+        window = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_CAPTION, 0, 0, width,
+                                 height, nullptr, nullptr, nullptr, nullptr);
+        if (window == nullptr) {
+            return;
+        }
+        HDC hdc = GetDC(window);
+        PIXELFORMATDESCRIPTOR request{};
+        request.nSize = sizeof(request);
+        request.nVersion = 1;
+        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        request.iPixelType = PFD_TYPE_RGBA;
+        request.cColorBits = 24;
+        int format = ChoosePixelFormat(hdc, &request);
+        if (format != 0 && SetPixelFormat(hdc, format, &request)) {
+            context = wglCreateContext(hdc);
+        }
+        if (context != nullptr && !wglMakeCurrent(hdc, context)) {
+            wglDeleteContext(context);
+            context = nullptr;
+        }
+    }
+    ~CurrentContext() {
+        if (context != nullptr) {
+            wglMakeCurrent(nullptr, nullptr);
+            wglDeleteContext(context);
+        }
+        if (window != nullptr) {
+            DestroyWindow(window);
+        }
+    }
+    CurrentContext(const CurrentContext&) = delete;
+    CurrentContext& operator=(const CurrentContext&) = delete;
+
+    bool isCurrent() const { return context != nullptr; }
+
+    bool ready(benchmark::State& state) const {
+        if (context == nullptr) {
+            state.SkipWithError("no window with a GL context on the X display");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    HWND window = nullptr;
+    HGLRC context = nullptr;
+};
+
+} // namespace korvel::bench
