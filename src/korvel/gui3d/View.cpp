@@ -1,5 +1,7 @@
 #include "korvel/gui3d/View.h"
 
+#include "korvel/gui3d/Root.h"
+
 namespace korvel::gui3d {
 
 View::View(const graphics::Rect& frame)
@@ -7,7 +9,14 @@ View::View(const graphics::Rect& frame)
     rootTransform = composedTransform();
 }
 
-View::~View() = default;
+// The Root's list and handler chain each hold a reference, so a view still in a Root is
+// only destroyed here after a release too many or as an embedded object; it lets go of the
+// Root's pointers to it, and its links leave the Root's chains without a further release.
+View::~View() {
+    if (root != nullptr) {
+        root->forget(this);
+    }
+}
 
 types::String View::getName() const {
     return name;

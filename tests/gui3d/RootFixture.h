@@ -1,0 +1,224 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include "korvel/graphics3d/Context.h"
+#include "korvel/gui3d/Root.h"
+#include "korvel/gui3d/View.h"
+
+#include "platform/gdi.h"
+#include "platform/testing/XInput.h"
+#include "platform/user.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvel::gui3d::testing {
+
+// A top-level window of the test thread with an OpenGL context current on it, made once per
+// process. Its own procedure records what reaches it and answers `PassedOn`, so that a
+// Root hooked in front of it shows what it passes on.
+class GlWindow {
+public:
+    static constexpr LRESULT PassedOn = 0x5A5A;
+    static constexpr int Width = 240;
+    static constexpr int Height = 180;
+
+    static GlWindow& get() {
+        static GlWindow window;
+        return window;
+    }
+
+    bool ready() const { return glContext != nullptr; }
+
+    // Back to the starting size, with nothing recorded and the record's size refreshed.
+    void reset() {
+        SetWindowPos(hwnd, nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER);
+        rendering()->makeCurrent();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageA(&message);
+        }
+        received.clear();
+    }
+
+    graphics3d::Context* rendering() { return graphics3d::Context::current(); }
+
+    HWND hwnd = nullptr;
+    HDC hdc = nullptr;
+    HGLRC glContext = nullptr;
+    std::vector<UINT> received;
+
+private:
+    GlWindow() {
+        static constexpr const char* ClassName = "korvel::test::gui3d::class";
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.style = CS_OWNDC;
+        windowClass.lpfnWndProc = &GlWindow::procedure;
+        windowClass.cbWndExtra = sizeof(GlWindow*);
+        windowClass.lpszClassName = ClassName;
+        RegisterClassExA(&windowClass);
+        hwnd = CreateWindowExA(0, ClassName, "gui3d", WS_POPUP | WS_VISIBLE, 0, 0, Width, Height,
+                               nullptr, nullptr, nullptr, this);
+        if (hwnd == nullptr) {
+            return;
+        }
+        hdc = GetDC(hwnd);
+        PIXELFORMATDESCRIPTOR pfd{};
+        pfd.nSize = sizeof(pfd);
+        pfd.nVersion = 1;
+        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+        pfd.iPixelType = PFD_TYPE_RGBA;
+        pfd.cColorBits = 24;
+        pfd.cDepthBits = 24;
+        pfd.iLayerType = PFD_MAIN_PLANE;
+        int format = ChoosePixelFormat(hdc, &pfd);
+        if (format != 0 && SetPixelFormat(hdc, format, &pfd)) {
+            glContext = wglCreateContext(hdc);
+        }
+        if (glContext != nullptr) {
+            wglMakeCurrent(hdc, glContext);
+        }
+    }
+
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CREATE) {
+            auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(handle, 0, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+            return 0;
+        }
+        auto* self = reinterpret_cast<GlWindow*>(GetWindowLongPtrA(handle, 0));
+        if (self == nullptr) {
+            return DefWindowProcA(handle, message, wParam, lParam);
+        }
+        if (!answered(message)) {
+            return DefWindowProcA(handle, message, wParam, lParam);
+        }
+        self->received.push_back(message);
+        if (message == WM_PAINT) {
+            ValidateRect(handle, nullptr);
+        }
+        return PassedOn;
+    }
+
+    // What a Root might pass on; the rest is left to the default procedure.
+    static bool answered(UINT message) {
+        return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+               (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE ||
+               message == WM_SIZE || message == WM_PAINT || message == WM_DESTROY;
+    }
+};
+
+// Needs the shared window with its GL context; skips, or under CI fails, without a display.
+class RootTest : public korvel::testing::DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        window = &GlWindow::get();
+        ASSERT_TRUE(window->ready()) << "no OpenGL context on a window of the display";
+        window->reset();
+    }
+
+    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessageA(window->hwnd, message, wParam, lParam);
+    }
+
+    static LPARAM at(int x, int y) {
+        return static_cast<LPARAM>((static_cast<unsigned>(y) << 16) |
+                                   (static_cast<unsigned>(x) & 0xFFFF));
+    }
+
+    // With the real pointer resting on the window, leave tracking asked for by moves sent
+    // here queues nothing.
+    void restPointerOnWindow() {
+        platform::testing::XInput input;
+        ASSERT_TRUE(input.available()) << "no X connection for input";
+        input.moveTo(window->hwnd, 3, 3);
+        input.moveTo(window->hwnd, 4, 4);
+        input.sync();
+        ASSERT_TRUE(platform::testing::pumpUntil([&] {
+            return std::find(window->received.begin(), window->received.end(), WM_MOUSEMOVE) !=
+                   window->received.end();
+        }));
+        window->received.clear();
+    }
+
+    GlWindow* window = nullptr;
+};
+
+// One hook call of a view or a Root, in the order they happened.
+struct Call {
+    Call(std::string who, std::string what, graphics::Point point = {}, unsigned word = 0)
+        : who(std::move(who)), what(std::move(what)), point(point), word(word) {}
+
+    bool operator==(const Call& other) const {
+        return who == other.who && what == other.what && point.x == other.point.x &&
+               point.y == other.point.y && word == other.word;
+    }
+
+    std::string who;
+    std::string what;
+    graphics::Point point;
+    unsigned word;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Call& call) {
+    return out << call.who << "." << call.what << "(" << call.point.x << ", " << call.point.y
+               << ", 0x" << std::hex << call.word << std::dec << ")";
+}
+
+using CallLog = std::vector<Call>;
+
+// A view that records its input hooks in a shared log and answers `answer`.
+class RecordingView : public View {
+public:
+    RecordingView(const char* who, const graphics::Rect& frame, CallLog& log)
+        : View(frame), who(who), log(log) {}
+    ~RecordingView() override { record("destroyed"); }
+
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
+        return record("moved", point, state);
+    }
+    bool onMouseButton(const graphics::Point& point, unsigned state) override {
+        return record("button", point, state);
+    }
+    bool onMouseEntered(const graphics::Point& point, unsigned state) override {
+        return record("entered", point, state);
+    }
+    bool onMouseLeft() override { return record("left"); }
+    bool onKeyDown(int key) override { return record("keyDown", {}, static_cast<unsigned>(key)); }
+    bool onKeyUp(int key) override { return record("keyUp", {}, static_cast<unsigned>(key)); }
+    bool onChar(int code, unsigned) override {
+        return record("char", {}, static_cast<unsigned>(code));
+    }
+    bool onFocusLost() override { return record("focusLost"); }
+    bool onAttached() override { return record("attached"); }
+    bool onDetached() override { return record("detached"); }
+    bool onResized(const graphics::Size& size) override {
+        return record("resized", {size.width, size.height});
+    }
+
+    bool answer = true;
+
+private:
+    bool record(const char* what, graphics::Point point = {}, unsigned word = 0) {
+        log.push_back({who, what, point, word});
+        return answer;
+    }
+
+    std::string who;
+    CallLog& log;
+};
+
+} // namespace korvel::gui3d::testing
