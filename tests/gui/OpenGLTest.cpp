@@ -92,6 +92,7 @@ TEST_F(GuiOpenGLTest, ANewViewAsksForThirtyTwoDoubleBufferedColourBits) {
     EXPECT_EQ(view.getRenderContext(), nullptr);
     EXPECT_EQ(view.getGlContext(), nullptr);
     EXPECT_TRUE(view.onResized({10.0f, 10.0f})) << "nothing to resize yet";
+    EXPECT_TRUE(view.unrealize()) << "whatever there is to undo";
 
     auto* plain = new View({0.0f, 0.0f, 40.0f, 40.0f});
     window.addView(plain);

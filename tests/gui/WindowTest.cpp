@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -382,6 +383,34 @@ TEST_F(GuiWindowTest, RunOnLoopRunsWorkOnTheLoopThreadOnly) {
     ASSERT_TRUE(window.close());
     EXPECT_FALSE(window.runOnLoop([&] { ran = true; })) << "the loop thread has ended";
     EXPECT_FALSE(ran);
+}
+
+// Threads that hand work over at once each get their own work run, on the loop thread.
+TEST_F(GuiWindowTest, ConcurrentHandOversEachRunTheirOwnWork) {
+    ASSERT_TRUE(window.show());
+    DWORD loopThread = window.getThread()->getId();
+    constexpr int Rounds = 200;
+    int ran = 0;
+    std::atomic<int> elsewhere{0};
+    std::atomic<int> missed{0};
+    korvel::testing::runOnTwoThreads([&] {
+        for (int round = 0; round < Rounds; ++round) {
+            int mine = 0;
+            bool handed = window.runOnLoop([&] {
+                ++mine;
+                ++ran;
+                if (GetCurrentThreadId() != loopThread) {
+                    ++elsewhere;
+                }
+            });
+            if (!handed || mine != 1) {
+                ++missed;
+            }
+        }
+    });
+    EXPECT_EQ(missed.load(), 0);
+    EXPECT_EQ(elsewhere.load(), 0);
+    window.onLoop([&] { EXPECT_EQ(ran, 2 * Rounds); });
 }
 
 } // namespace
