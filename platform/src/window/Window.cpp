@@ -80,6 +80,129 @@ std::string utf8Of(const std::string& text) {
     return result;
 }
 
+std::shared_ptr<const WindowClass> registeredClass(LPCSTR className) {
+    if (className == nullptr) {
+        return nullptr;
+    }
+    WindowTable& table = WindowTable::instance();
+    std::lock_guard guard(table.lock);
+    return table.findClass(className);
+}
+
+// A child needs a parent, and a parent must belong to the calling thread.
+bool validParent(DWORD style, HWND parent, WindowRecord*& parentRecord) {
+    if ((style & WS_CHILD) != 0 && parent == nullptr) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
+        return false;
+    }
+    parentRecord = nullptr;
+    return parent == nullptr || (parentRecord = ownWindow(parent)) != nullptr;
+}
+
+// The asked-for place and size, perhaps negative, with CW_USEDEFAULT resolved: the origin, and
+// three quarters of the screen for a top-level window or nothing for a child.
+RECT initialRect(ThreadWindows& windows, bool child, int x, int y, int width, int height) {
+    if (x == CW_USEDEFAULT) {
+        x = y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        Screen* screen = ScreenOfDisplay(windows.display(), windows.screen());
+        width = child ? 0 : WidthOfScreen(screen) * 3 / 4;
+        height = child ? 0 : HeightOfScreen(screen) * 3 / 4;
+    }
+    return RECT{x, y, x + width, y + height};
+}
+
+std::unique_ptr<WindowRecord> newRecord(ThreadQueue& queue,
+                                        std::shared_ptr<const WindowClass> windowClass,
+                                        DWORD exStyle, DWORD style, LPCSTR windowName, HWND parent,
+                                        const RECT& rect) {
+    ThreadWindows& windows = *queue.windows();
+    auto record = std::make_unique<WindowRecord>();
+    record->parent = parent;
+    record->display = windows.display();
+    record->screen = windows.screen();
+    record->thread = queue.threadId();
+    record->queue = &queue;
+    record->style = style & ~WS_VISIBLE;
+    record->exStyle = exStyle;
+    record->procedure = windowClass->procedure;
+    record->extraBytes.resize(static_cast<std::size_t>(windowClass->windowExtra));
+    record->windowClass = std::move(windowClass);
+    record->text = windowName != nullptr ? windowName : "";
+    record->eventMask = static_cast<DWORD>(parent != nullptr ? childEvents : topLevelEvents);
+    record->rect = RECT{rect.left, rect.top, rect.left + std::max(width(rect), LONG{0}),
+                        rect.top + std::max(height(rect), LONG{0})};
+    return record;
+}
+
+HWND addToTable(std::unique_ptr<WindowRecord> record) {
+    WindowTable& table = WindowTable::instance();
+    std::lock_guard guard(table.lock);
+    return table.add(std::move(record));
+}
+
+void removeFromTable(HWND hwnd) {
+    WindowTable& table = WindowTable::instance();
+    std::lock_guard guard(table.lock);
+    table.remove(hwnd);
+}
+
+// The asked-for size kept within what the window reports for WM_GETMINMAXINFO.
+RECT clampToTrackingSize(WindowRecord& window, const RECT& asked) {
+    MINMAXINFO limits = queryMinMaxInfo(window.handle);
+    LONG clampedWidth = std::clamp(width(asked), limits.ptMinTrackSize.x,
+                                   std::max(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
+    LONG clampedHeight = std::clamp(height(asked), limits.ptMinTrackSize.y,
+                                    std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
+    RECT rect{asked.left, asked.top, asked.left + clampedWidth, asked.top + clampedHeight};
+    setRect(window, rect);
+    return rect;
+}
+
+// Makes the X window of a new record, its device context when its class asks for one, and
+// the top-level window's protocols; the record goes again when X refuses.
+bool attachXWindow(WindowRecord& window, const WindowRecord* parent, ThreadWindows& windows) {
+    Display* display = window.display;
+    ::Window parentX = parent != nullptr ? parent->window : RootWindow(display, window.screen);
+    syncAndTakeXError(display);
+    window.window = makeXWindow(display, parentX, rectOf(window.handle),
+                                static_cast<long>(window.eventMask), nullptr, None);
+    if (syncAndTakeXError(display) != Success) {
+        XDestroyWindow(display, window.window);
+        removeFromTable(window.handle);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    window.visual = parent != nullptr ? parent->visual
+                                      : XVisualIDFromVisual(DefaultVisual(display, window.screen));
+    windows.add(window);
+    if (parent == nullptr) {
+        setUpTopLevel(window, windows);
+    }
+    if ((window.windowClass->style & CS_OWNDC) != 0) {
+        window.ownDC =
+            createDeviceContext(&window, display, window.screen, window.window, window.visual);
+    }
+    return true;
+}
+
+// WM_NCCREATE and WM_CREATE, then the first WM_SIZE and WM_MOVE; the window is destroyed
+// when its procedure refuses to be made.
+bool sendCreation(HWND hwnd, CREATESTRUCTA& create) {
+    if (SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0 ||
+        SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(hwnd);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    RECT rect = rectOf(hwnd);
+    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
+                 MAKELPARAM(static_cast<WORD>(width(rect)), static_cast<WORD>(height(rect))));
+    SendMessageA(hwnd, WM_MOVE, 0,
+                 MAKELPARAM(static_cast<WORD>(rect.left), static_cast<WORD>(rect.top)));
+    return true;
+}
 } // namespace
 
 namespace korvel::platform {
@@ -144,23 +267,13 @@ bool recreateWindow(WindowRecord& window, const XVisualInfo& visual) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
-    std::shared_ptr<const WindowClass> windowClass;
-    {
-        WindowTable& table = WindowTable::instance();
-        std::lock_guard guard(table.lock);
-        windowClass = className != nullptr ? table.findClass(className) : nullptr;
-    }
+    std::shared_ptr<const WindowClass> windowClass = registeredClass(className);
     if (!windowClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    bool child = (style & WS_CHILD) != 0;
-    if (child && parent == nullptr) {
-        SetLastError(ERROR_TLW_WITH_WSCHILD);
-        return nullptr;
-    }
     WindowRecord* parentRecord = nullptr;
-    if (parent != nullptr && (parentRecord = ownWindow(parent)) == nullptr) {
+    if (!validParent(style, parent, parentRecord)) {
         return nullptr;
     }
     ThreadQueue& queue = ThreadQueue::current();
@@ -169,86 +282,25 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return nullptr;
     }
-    Display* display = windows->display();
-    if (x == CW_USEDEFAULT) {
-        x = y = 0;
-    }
-    if (width == CW_USEDEFAULT) {
-        Screen* screen = ScreenOfDisplay(display, windows->screen());
-        width = child ? 0 : WidthOfScreen(screen) * 3 / 4;
-        height = child ? 0 : HeightOfScreen(screen) * 3 / 4;
-    }
-
-    auto record = std::make_unique<WindowRecord>();
-    record->parent = parent;
-    record->display = display;
-    record->screen = windows->screen();
-    record->thread = queue.threadId();
-    record->queue = &queue;
-    record->windowClass = windowClass;
-    record->style = style & ~WS_VISIBLE;
-    record->exStyle = exStyle;
-    record->procedure = windowClass->procedure;
-    record->extraBytes.resize(static_cast<std::size_t>(windowClass->windowExtra));
-    record->text = windowName != nullptr ? windowName : "";
-    record->eventMask = static_cast<DWORD>(parent != nullptr ? childEvents : topLevelEvents);
-    record->rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    RECT rect = initialRect(*windows, (style & WS_CHILD) != 0, x, y, width, height);
+    auto record = newRecord(queue, windowClass, exStyle, style, windowName, parent, rect);
     WindowRecord& window = *record;
-    HWND hwnd;
-    {
-        WindowTable& table = WindowTable::instance();
-        std::lock_guard guard(table.lock);
-        hwnd = table.add(std::move(record));
+    HWND hwnd = addToTable(std::move(record));
+    if ((style & WS_CHILD) == 0 || (style & WS_THICKFRAME) != 0) {
+        rect = clampToTrackingSize(window, rect);
     }
-    if (!child || (style & WS_THICKFRAME) != 0) {
-        MINMAXINFO limits = queryMinMaxInfo(hwnd);
-        width = std::clamp(width, static_cast<int>(limits.ptMinTrackSize.x),
-                           std::max<int>(limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x));
-        height = std::clamp(height, static_cast<int>(limits.ptMinTrackSize.y),
-                            std::max<int>(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
-        setRect(window, RECT{x, y, x + width, y + height});
-    }
-    ::Window parentX =
-        parentRecord != nullptr ? parentRecord->window : RootWindow(display, windows->screen());
-    syncAndTakeXError(display);
-    window.window = makeXWindow(display, parentX, rectOf(hwnd), static_cast<long>(window.eventMask),
-                                nullptr, None);
-    if (syncAndTakeXError(display) != Success) {
-        XDestroyWindow(display, window.window);
-        WindowTable& table = WindowTable::instance();
-        std::lock_guard guard(table.lock);
-        table.remove(hwnd);
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!attachXWindow(window, parentRecord, *windows)) {
         return nullptr;
     }
-    window.visual = XVisualIDFromVisual(DefaultVisual(display, windows->screen()));
-    if (parentRecord != nullptr) {
-        window.visual = parentRecord->visual;
-    }
-    windows->add(window);
-    if (parent == nullptr) {
-        setUpTopLevel(window, *windows);
-    }
-    if ((windowClass->style & CS_OWNDC) != 0) {
-        window.ownDC =
-            createDeviceContext(&window, display, window.screen, window.window, window.visual);
-    }
-
-    CREATESTRUCTA create{
-        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
-        windowName, className, exStyle};
-    if (SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0 ||
-        SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
-        DestroyWindow(hwnd);
-        SetLastError(ERROR_INVALID_PARAMETER);
+    LONG createdWidth = rect.right - rect.left;
+    LONG createdHeight = rect.bottom - rect.top;
+    CREATESTRUCTA create{param,      instance,      menu,
+                         parent,     createdHeight, createdWidth,
+                         rect.top,   rect.left,     static_cast<LONG>(style),
+                         windowName, className,     exStyle};
+    if (!sendCreation(hwnd, create)) {
         return nullptr;
     }
-    RECT rect = rectOf(hwnd);
-    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED,
-                 MAKELPARAM(static_cast<WORD>(rect.right - rect.left),
-                            static_cast<WORD>(rect.bottom - rect.top)));
-    SendMessageA(hwnd, WM_MOVE, 0,
-                 MAKELPARAM(static_cast<WORD>(rect.left), static_cast<WORD>(rect.top)));
     if ((style & WS_VISIBLE) != 0) {
         ShowWindow(hwnd, SW_SHOW);
     }
