@@ -26,8 +26,8 @@ BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track) {
     }
     ThreadWindows& windows = *window->queue->windowsIfAny();
     if ((track->dwFlags & TME_CANCEL) != 0) {
-        if ((track->dwFlags & TME_LEAVE) != 0 && windows.tracked == track->hwndTrack) {
-            windows.tracked = nullptr;
+        if ((track->dwFlags & TME_LEAVE) != 0) {
+            windows.cancelLeaveTracking(track->hwndTrack);
         }
         return TRUE;
     }
@@ -39,7 +39,7 @@ BOOL WINAPI _TrackMouseEvent(LPTRACKMOUSEEVENT track) {
 
 HWND WINAPI GetFocus() {
     ThreadWindows* windows = currentWindows();
-    return windows != nullptr ? windows->focus : nullptr;
+    return windows != nullptr ? windows->focus() : nullptr;
 }
 
 HWND WINAPI SetFocus(HWND hwnd) {
@@ -47,18 +47,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     if (windows == nullptr || (hwnd != nullptr && ownWindow(hwnd) == nullptr)) {
         return nullptr;
     }
-    HWND previous = windows->focus;
-    if (previous == hwnd) {
-        return previous;
-    }
-    windows->focus = hwnd;
-    if (previous != nullptr) {
-        SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-    }
-    if (hwnd != nullptr) {
-        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    }
-    return previous;
+    return windows->setFocus(hwnd);
 }
 
 HWND WINAPI SetCapture(HWND hwnd) {
@@ -66,25 +55,18 @@ HWND WINAPI SetCapture(HWND hwnd) {
     if (window == nullptr) {
         return nullptr;
     }
-    ThreadWindows& windows = *window->queue->windowsIfAny();
-    HWND previous = windows.capture;
-    windows.capture = hwnd;
-    XGrabPointer(window->display, window->window, True,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
-    return previous;
+    return window->queue->windowsIfAny()->setCapture(*window);
 }
 
 BOOL WINAPI ReleaseCapture() {
     ThreadWindows* windows = currentWindows();
-    if (windows != nullptr && windows->capture != nullptr) {
-        windows->capture = nullptr;
-        XUngrabPointer(windows->display(), CurrentTime);
+    if (windows != nullptr) {
+        windows->releaseCapture();
     }
     return TRUE;
 }
 
 HWND WINAPI GetCapture() {
     ThreadWindows* windows = currentWindows();
-    return windows != nullptr ? windows->capture : nullptr;
+    return windows != nullptr ? windows->capture() : nullptr;
 }

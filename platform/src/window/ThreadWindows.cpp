@@ -74,10 +74,10 @@ ThreadWindows::ThreadWindows(ThreadQueue& queue, Display* display)
     : owner(queue), connection(display) {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
-    protocolsAtom = XInternAtom(display, "WM_PROTOCOLS", False);
-    deleteWindowAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    netNameAtom = XInternAtom(display, "_NET_WM_NAME", False);
-    utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+    names.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    names.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    names.netName = XInternAtom(display, "_NET_WM_NAME", False);
+    names.utf8 = XInternAtom(display, "UTF8_STRING", False);
 }
 
 ThreadWindows::~ThreadWindows() {
@@ -129,10 +129,10 @@ void ThreadWindows::discardTree(HWND hwnd) {
     }
     std::erase(windows, window);
     byX.erase(window->window);
-    if (capture == hwnd) {
+    if (captureWindow == hwnd) {
         XUngrabPointer(connection, CurrentTime);
     }
-    for (HWND* held : {&focus, &active, &capture, &hover, &tracked}) {
+    for (HWND* held : {&focusWindow, &active, &captureWindow, &hover, &tracked}) {
         if (*held == hwnd) {
             *held = nullptr;
         }
@@ -205,8 +205,8 @@ void ThreadWindows::handle(XEvent& event) {
         }
         break;
     case ClientMessage:
-        if (event.xclient.message_type == protocolsAtom &&
-            static_cast<Atom>(event.xclient.data.l[0]) == deleteWindowAtom) {
+        if (event.xclient.message_type == names.protocols &&
+            static_cast<Atom>(event.xclient.data.l[0]) == names.deleteWindow) {
             SendMessageA(window.handle, WM_CLOSE, 0, 0);
         }
         break;
@@ -265,7 +265,7 @@ void ThreadWindows::pointerEvent(WindowRecord& window, int x, int y, int rootX, 
     POINT offset = clientOrigin(window);
     POINT here{x + offset.x, y + offset.y};
     WindowRecord* under = windowUnder(*top, here);
-    WindowRecord* target = capture != nullptr ? findWindow(capture) : under;
+    WindowRecord* target = captureWindow != nullptr ? findWindow(captureWindow) : under;
     updateHover(under != nullptr ? under->handle : nullptr);
     // Client coordinates of `target`, from the event's own window where they share a top level.
     auto local = [&] {
@@ -363,9 +363,9 @@ void ThreadWindows::keyEvent(WindowRecord& window, XKeyEvent& event, bool press)
     bits |= key.extended ? 1u << 24 : 0;
     bits |= (event.state & Mod1Mask) != 0 ? 1u << 29 : 0;
     bits |= press ? (repeat ? 1u << 30 : 0) : (1u << 30 | 1u << 31);
-    HWND target = focus != nullptr    ? focus
-                  : active != nullptr ? active
-                                      : topLevelOf(window)->handle;
+    HWND target = focusWindow != nullptr ? focusWindow
+                  : active != nullptr    ? active
+                                         : topLevelOf(window)->handle;
     queueInput(target, message, static_cast<WPARAM>(key.generic), static_cast<LPARAM>(bits),
                key.specific, press, event.state);
 }
@@ -484,8 +484,45 @@ void ThreadWindows::deactivate(HWND hwnd) {
     }
     active = nullptr;
     SendMessageA(hwnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
-    if (focus != nullptr) {
-        SetFocus(nullptr);
+    if (focusWindow != nullptr) {
+        setFocus(nullptr);
+    }
+}
+
+HWND ThreadWindows::setFocus(HWND hwnd) {
+    HWND previous = focusWindow;
+    if (previous == hwnd) {
+        return previous;
+    }
+    focusWindow = hwnd;
+    if (previous != nullptr) {
+        SendMessageA(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    }
+    if (hwnd != nullptr) {
+        SendMessageA(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+    return previous;
+}
+
+HWND ThreadWindows::setCapture(const WindowRecord& window) {
+    HWND previous = captureWindow;
+    captureWindow = window.handle;
+    XGrabPointer(connection, window.window, True,
+                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                 GrabModeAsync, None, None, CurrentTime);
+    return previous;
+}
+
+void ThreadWindows::releaseCapture() {
+    if (captureWindow != nullptr) {
+        captureWindow = nullptr;
+        XUngrabPointer(connection, CurrentTime);
+    }
+}
+
+void ThreadWindows::cancelLeaveTracking(HWND hwnd) {
+    if (tracked == hwnd) {
+        tracked = nullptr;
     }
 }
 

@@ -51,21 +51,28 @@ public:
     void trackLeave(HWND hwnd);
     void deactivate(HWND hwnd);
 
+    HWND focus() const { return focusWindow; }
+    // Moves the focus, with WM_KILLFOCUS to the window that had it and WM_SETFOCUS to the one
+    // that gets it; the window that had it.
+    HWND setFocus(HWND hwnd);
+    HWND capture() const { return captureWindow; }
+    // Sends the pointer's input to `window` until released; the window that had it.
+    HWND setCapture(const WindowRecord& window);
+    void releaseCapture();
+    // No WM_MOUSELEAVE for `hwnd` after all.
+    void cancelLeaveTracking(HWND hwnd);
+
+    struct Atoms {
+        Atom protocols = None;
+        Atom deleteWindow = None;
+        Atom netName = None;
+        Atom utf8 = None;
+    };
+    const Atoms& atoms() const { return names; }
+
     SHORT keyState(int virtualKey) const;
     // The character of the last key press taken from the queue, as its keyboard state made it.
     int characterOf(const MSG& keyDown) const;
-
-    HWND focus = nullptr;
-    HWND active = nullptr;
-    HWND capture = nullptr;
-    HWND hover = nullptr;   // the window under the pointer, as the events so far tell
-    HWND tracked = nullptr; // waits for WM_MOUSELEAVE
-    POINT cursor{};         // screen position of the pointer
-
-    Atom protocolsAtom = None;
-    Atom deleteWindowAtom = None;
-    Atom netNameAtom = None;
-    Atom utf8Atom = None;
 
 private:
     struct InputMessage {
@@ -93,6 +100,13 @@ private:
 
     ThreadQueue& owner;
     Display* connection;
+    Atoms names;
+    HWND focusWindow = nullptr;
+    HWND active = nullptr;
+    HWND captureWindow = nullptr;
+    HWND hover = nullptr;   // the window under the pointer, as the events so far tell
+    HWND tracked = nullptr; // waits for WM_MOUSELEAVE
+    POINT cursor{};         // screen position of the pointer
     std::vector<WindowRecord*> windows;
     std::unordered_map<::Window, WindowRecord*> byX;
     Ring<InputMessage> input;

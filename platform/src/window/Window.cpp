@@ -39,7 +39,7 @@ constexpr long childEvents = ExposureMask | StructureNotifyMask | ButtonPressMas
 }
 
 void setUpTopLevel(WindowRecord& window, ThreadWindows& windows) {
-    Atom protocols[] = {windows.deleteWindowAtom};
+    Atom protocols[] = {windows.atoms().deleteWindow};
     XSetWMProtocols(window.display, window.window, protocols, 1);
     setXTitle(window);
 }
@@ -214,7 +214,7 @@ void setXTitle(WindowRecord& window) {
     ThreadWindows& windows = *window.queue->windowsIfAny();
     XStoreName(window.display, window.window, window.text.c_str());
     std::string utf8 = utf8Of(window.text);
-    XChangeProperty(window.display, window.window, windows.netNameAtom, windows.utf8Atom, 8,
+    XChangeProperty(window.display, window.window, windows.atoms().netName, windows.atoms().utf8, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
                     static_cast<int>(utf8.size()));
 }
