@@ -183,5 +183,59 @@ TEST_F(ContextTest, EntryPointsSitUnderTheirOwnNames) {
     EXPECT_EQ(extensions.wglSetPbufferAttribARB, nullptr);
 }
 
+// Every member, by its own name, against the driver's entry point of that name; the names sit
+// at their table positions.
+TEST_F(ContextTest, AllEntryPointsAreFetchedByNameInTableOrder) {
+    const Extensions& extensions = Context::current()->extensions;
+    std::size_t position = 0;
+    std::size_t found = 0;
+    auto check = [&](const char* name, const void* member) {
+        ASSERT_LT(position, extensionNames.size());
+        EXPECT_STREQ(extensionNames[position++], name);
+        EXPECT_EQ(member, reinterpret_cast<const void*>(wglGetProcAddress(name))) << name;
+        found += member != nullptr;
+    };
+#define KORVEL_CHECK_ENTRY_POINT(type, name)                                                       \
+    check(#name, reinterpret_cast<const void*>(extensions.name));
+    KORVEL_EXTENSION_ENTRY_POINTS(KORVEL_CHECK_ENTRY_POINT)
+#undef KORVEL_CHECK_ENTRY_POINT
+    EXPECT_EQ(position, 292u);
+    EXPECT_GT(found, 0u);
+
+    struct Position {
+        std::size_t index;
+        const char* name;
+    };
+    const Position firsts[] = {
+        {0, "glActiveTextureARB"},
+        {34, "glGenQueriesARB"},
+        {42, "glDeleteObjectARB"},
+        {81, "glCompressedTexImage1DARB"},
+        {88, "glLoadTransposeMatrixfARB"},
+        {92, "glWeightbvARB"},
+        {102, "glBindBufferARB"},
+        {113, "glVertexAttrib1sARB"},
+        {175, "glBindAttribLocationARB"},
+        {178, "glElementPointerATI"},
+        {181, "glTexBumpParameterivATI"},
+        {185, "glGenFragmentShadersATI"},
+        {199, "glMapObjectBufferATI"},
+        {201, "glPNTrianglesiATI"},
+        {203, "glNewObjectBufferATI"},
+        {215, "glVertexAttribArrayObjectATI"},
+        {216, "glClientActiveVertexStreamATI"},
+        {253, "glBlendColorEXT"},
+        {255, "glBlendEquationEXT"},
+        {264, "glGenOcclusionQueriesNV"},
+        {271, "glCombinerParameterfvNV"},
+        {284, "wglCreatePbufferARB"},
+        {289, "wglBindTexImageARB"},
+        {291, "wglSetPbufferAttribARB"},
+    };
+    for (const Position& entry : firsts) {
+        EXPECT_STREQ(extensionNames[entry.index], entry.name) << "position " << entry.index + 1;
+    }
+}
+
 } // namespace
 } // namespace korvel::graphics3d
