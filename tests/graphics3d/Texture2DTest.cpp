@@ -124,6 +124,39 @@ TEST_F(Graphics3dTexture2DTest, AnImageOfOtherSidesBecomesItsNearestNeighbourRes
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// An image that says when it goes.
+class WatchedImage : public Image {
+public:
+    WatchedImage(std::uint32_t format, int width, int height, bool& gone)
+        : Image(format, width, height), gone(gone) {}
+    ~WatchedImage() override { gone = true; }
+
+private:
+    bool& gone;
+};
+
+// The caller's reference is the only one, before creation and after it.
+TEST_F(Graphics3dTexture2DTest, APowerOfTwoImageIsUploadedAsItIs) {
+    bool gone = false;
+    auto* image = new WatchedImage(Image::Rgba32, 64, 64, gone);
+    std::uint8_t* pixels = image->lock();
+    for (int i = 0; i < 64 * 64 * 4; ++i) {
+        pixels[i] = std::uint8_t(i * 7);
+    }
+    image->unlock();
+    auto texture = Ref<Texture2D>::adopt(Texture2D::create(image, Texture2D::generatedMipmaps));
+    EXPECT_EQ(texture->width(), 64);
+    EXPECT_EQ(texture->height(), 64);
+    EXPECT_EQ(texture->getFormat(), Image::Rgba32);
+    Pixels bytes(64 * 64 * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    EXPECT_EQ(bytes, bytesOf(*image));
+    EXPECT_FALSE(gone);
+    image->release();
+    EXPECT_TRUE(gone);
+}
+
 // A chain of 8x8, 4x4, 2x2 and 1x1 images, each of one grey of its own.
 Ref<Image> levelChain() {
     Ref<Image> first = filled(Image::Rgb24, 8, 8, 10);

@@ -1,16 +1,20 @@
 #include "WindowFixture.h"
 
 #include "korvel/graphics3d/Context.h"
+#include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui/OpenGL.h"
 
+#include "platform/testing/GlRecorder.h"
 #include "platform/testing/PaletteDevice.h"
 #include "platform/testing/XInput.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace korvel::gui {
 namespace {
@@ -45,6 +49,34 @@ public:
         SetWindowLongPtrA(getHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProcedure));
         return made;
     }
+};
+
+// Holds a texture of its own while realized and gives it back while its GL context is current.
+class TexturedView : public ClearingView {
+public:
+    using ClearingView::ClearingView;
+
+    bool realize() override {
+        if (!ClearingView::realize()) {
+            return false;
+        }
+        texture = graphics3d::Texture2D::create(graphics::Image::Rgb24, {8, 8}, 0);
+        textureId = texture->getTextureId();
+        return true;
+    }
+
+    bool unrealize() override {
+        if (texture != nullptr) {
+            releasedWhileCurrent = wglGetCurrentContext() == getGlContext();
+            texture->release();
+            texture = nullptr;
+        }
+        return ClearingView::unrealize();
+    }
+
+    graphics3d::Texture2D* texture = nullptr;
+    GLuint textureId = 0;
+    bool releasedWhileCurrent = false;
 };
 
 class GuiOpenGLTest : public korvel::testing::WindowFixture<> {
@@ -196,25 +228,54 @@ TEST_F(GuiOpenGLTest, AResizedViewKeepsTheOtherViewsViewport) {
 
 TEST_F(GuiOpenGLTest, APaintWithoutAGlContextNeitherRendersNorSwaps) {
     WindowOnlyView* view = open<WindowOnlyView>();
+    auto* realized = new ClearingView({140.0f, 10.0f, 40.0f, 40.0f});
     window.onLoop([&] {
+        window.addView(realized);
+        realized->release();
         EXPECT_EQ(view->getGlContext(), nullptr);
         EXPECT_TRUE(view->onResized({50.0f, 50.0f}));
         InvalidateRect(viewHwnd, nullptr, TRUE);
         // A swap on a device context without a pixel format would fail and say so.
         SetLastError(ERROR_SUCCESS);
+        platform::testing::GlRecording recording;
         SendMessageA(viewHwnd, WM_PAINT, 0, 0);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
         EXPECT_EQ(view->renders, 0);
+        EXPECT_EQ(recording.count("glXSwapBuffers"), 0);
         EXPECT_FALSE(GetUpdateRect(viewHwnd, nullptr, FALSE)) << "the paint validated the window";
+
+        // The same paint of a view with its GL context renders and swaps once.
+        int renders = realized->renders;
+        SendMessageA(realized->getHwnd(), WM_PAINT, 0, 0);
+        EXPECT_EQ(realized->renders, renders + 1);
+        EXPECT_EQ(recording.count("glXSwapBuffers"), 1);
     });
 }
 
-TEST_F(GuiOpenGLTest, ClosingLeavesNoGlContextOrWindow) {
-    ClearingView* view = open<ClearingView>();
+TEST_F(GuiOpenGLTest, ClosingLeavesNoGlContextTextureOrWindow) {
+    ASSERT_TRUE(input.available());
+    window.setTitle("OpenGL view closing");
+    TexturedView* view = open<TexturedView>();
     repaint(view);
     HGLRC glContext = nullptr;
     window.onLoop([&] { glContext = view->getGlContext(); });
+    platform::testing::XWindow topLevel = input.findTopLevel("OpenGL view closing");
+    std::vector<platform::testing::XWindow> xWindows = input.childrenOf(topLevel);
+    xWindows.push_back(topLevel);
+    ASSERT_GE(xWindows.size(), 2u) << "the top-level X window and the view's";
+
+    std::optional<platform::testing::GlRecording> recording(std::in_place);
     ASSERT_TRUE(window.close());
+    std::vector<platform::testing::GlCall> calls = recording->calls();
+    recording.reset();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                         platform::testing::GlCall{"glDeleteTextures", 1, view->textureId}),
+              1);
+    EXPECT_TRUE(view->releasedWhileCurrent);
+    input.sync();
+    for (platform::testing::XWindow xWindow : xWindows) {
+        EXPECT_EQ(input.sizeOf(xWindow), (std::array<int, 2>{0, 0})) << "an X window is left";
+    }
     EXPECT_FALSE(IsWindow(viewHwnd));
     EXPECT_EQ(view->getGlContext(), nullptr);
     EXPECT_EQ(view->getRenderContext(), nullptr);

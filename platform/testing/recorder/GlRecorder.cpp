@@ -154,6 +154,12 @@ __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
     return procAddress(name);
 }
 
+void glXSwapBuffers(Display* display, GLXDrawable drawable) {
+    record("glXSwapBuffers");
+    static auto real = next(&glXSwapBuffers, "glXSwapBuffers");
+    real(display, drawable);
+}
+
 void GLAPIENTRY glEnable(GLenum capability) {
     record("glEnable", capability);
     static auto real = next(&glEnable, "glEnable");
