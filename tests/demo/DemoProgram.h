@@ -1,0 +1,143 @@
+#pragma once
+
+// The built demonstration run as a separate program in a scratch copy of its assets, with
+// its window watched and driven through the X server.
+
+#include "TestEnvironment.h"
+
+#include "platform/testing/Process.h"
+#include "platform/testing/XInput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace korvel::demo::testing {
+
+using platform::testing::Picture;
+using platform::testing::Process;
+using platform::testing::XInput;
+using platform::testing::XWindow;
+using Rgb = std::array<int, 3>;
+// Variables to set for the program, or to remove when without a value.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+inline std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+inline bool near(const Rgb& seen, const Rgb& expected, int tolerance = 2) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::abs(seen[i] - expected[i]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Polls `condition` every 10 ms until it holds or `timeout` has passed; whether it held.
+inline bool eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class DemoProgramTest : public korvel::testing::DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        if (std::string(KORVEL_DEMO_PROGRAM).empty()) {
+            GTEST_SKIP() << "the program korvel-demo is not built in this configuration";
+        }
+        scratch = std::filesystem::temp_directory_path() /
+                  ("korvel-demo-" + std::to_string(std::random_device()()));
+        std::filesystem::remove_all(scratch);
+        std::filesystem::create_directories(scratch);
+        copyAssets();
+    }
+
+    // A fresh copy of the demonstration's assets, where the program runs.
+    void copyAssets() {
+        std::filesystem::remove_all(assets());
+        std::filesystem::copy(std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets",
+                              assets());
+    }
+
+    void TearDown() override {
+        program.reset();
+        std::filesystem::remove_all(scratch);
+    }
+
+    std::filesystem::path assets() const { return scratch / "assets"; }
+
+    void start(const Environment& environment = {}) {
+        program = std::make_unique<Process>(Process::Options{KORVEL_DEMO_PROGRAM,
+                                                             {},
+                                                             assets().string(),
+                                                             environment,
+                                                             (scratch / "stderr").string()});
+        ASSERT_TRUE(program->started()) << program->startError();
+    }
+
+    // Waits for the program's window to show its first frames.
+    XWindow startShowing() {
+        start();
+        XWindow found{};
+        bool shown = eventually(
+            [&] {
+                found = server.findTopLevel("Korvel");
+                return found != XWindow{} && near(server.pixel(found, 455, 415), {0, 0, 0}) &&
+                       !near(server.pixel(found, 14, 14), {0, 0, 0});
+            },
+            std::chrono::seconds(30));
+        EXPECT_TRUE(shown) << "no drawn \"Korvel\" window; the program says: "
+                           << program->errorOutput();
+        return found;
+    }
+
+    // Runs the program to its end, which must come within 30 seconds, with status 2, no core
+    // file and a message that names `cause` (in any case).
+    void expectFailure(const std::string& cause) {
+        ASSERT_TRUE(program->wait(std::chrono::seconds(30))) << "the program hangs";
+        EXPECT_EQ(program->exitStatus(), 2) << program->errorOutput();
+        EXPECT_EQ(program->terminatingSignal(), 0);
+        EXPECT_FALSE(program->dumpedCore());
+        for (const auto& entry : std::filesystem::directory_iterator(assets())) {
+            EXPECT_NE(entry.path().filename().string().rfind("core", 0), 0u)
+                << "a core file was left: " << entry.path();
+        }
+        std::string message = program->errorOutput();
+        EXPECT_NE(lowerCase(message).find(lowerCase(cause)), std::string::npos)
+            << "the message should name \"" << cause << "\": " << message;
+    }
+
+    XInput server;
+    std::filesystem::path scratch;
+    std::unique_ptr<Process> program;
+};
+
+} // namespace korvel::demo::testing
