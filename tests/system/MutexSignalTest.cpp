@@ -29,8 +29,9 @@ TEST(Mutex, OnlyTheOwnerCanUnlock) {
     bool unlockedElsewhere = true;
     runOnForeignThread([&] { unlockedElsewhere = mutex.unlock(); });
     EXPECT_FALSE(unlockedElsewhere);
-    EXPECT_FALSE(mutex.isLocked()) << "the flag is cleared whatever the release reports";
+    EXPECT_TRUE(mutex.isLocked()) << "a refused unlock leaves the owner's lock on record";
     EXPECT_TRUE(mutex.unlock()) << "the owner still holds it";
+    EXPECT_FALSE(mutex.isLocked());
 }
 
 TEST(Mutex, ExcludesOtherThreads) {

@@ -10,11 +10,15 @@ Mutex::~Mutex() {
 
 void Mutex::lock() {
     WaitForSingleObject(handle, INFINITE);
+    owner.store(GetCurrentThreadId(), std::memory_order_relaxed);
     locked.store(true, std::memory_order_relaxed);
 }
 
 bool Mutex::unlock() {
-    locked.store(false, std::memory_order_relaxed);
+    if (owner.load(std::memory_order_relaxed) == GetCurrentThreadId()) {
+        owner.store(0, std::memory_order_relaxed);
+        locked.store(false, std::memory_order_relaxed);
+    }
     return ReleaseMutex(handle) == 1;
 }
 

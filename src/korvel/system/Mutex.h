@@ -28,6 +28,9 @@ public:
 private:
     std::atomic<bool> locked{false};
     HANDLE handle;
+    // Lets an unlock the kernel refuses leave the owner's record alone. Written only by the
+    // owner, so another thread never finds its own id here.
+    std::atomic<DWORD> owner{0};
 };
 
 } // namespace korvel::system
