@@ -2,70 +2,41 @@
 // hand-written immediate-mode program that draws the same quads with the same textures: the
 // demonstration's four lines, and a hundred lines to show how the cost grows.
 
-#include "korvel/freetype/Font.h"
-#include "korvel/freetype/FontFactory.h"
 #include "korvel/graphics3d/Context.h"
-#include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui3d/Context.h"
 #include "korvel/gui3d/FontMap.h"
-#include "korvel/io/SystemFile.h"
 
 #include "CurrentContext.h"
+#include "DemoAssets.h"
+#include "HandWritten.h"
 #include "RatioReporter.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
 
+namespace bench = korvel::bench;
 using korvel::bench::CurrentContext;
+using korvel::bench::demoLines;
 using korvel::freetype::Font;
-using korvel::gui3d::Color;
 using korvel::gui3d::FontMap;
-
-constexpr int frameWidth = 460;
-constexpr int frameHeight = 420;
-constexpr const char* sample = "abcABC123456789";
-
-struct Line {
-    const char* file;
-    Color color;
-};
-
-// The demonstration's four text lines.
-constexpr std::array<Line, 4> demoLines = {{{"Larson.ttf", {1.0f, 0.7f, 1.0f, 0.0f}},
-                                            {"Acquaintance.otf", {1.0f, 1.0f, 0.7f, 0.0f}},
-                                            {"JFJungleRock.otf", {0.7f, 1.0f, 1.0f, 0.0f}},
-                                            {"Lantern.ttf", {1.0f, 0.7f, 0.4f, 0.0f}}}};
-
-Font* loadFont(const char* file) {
-    std::string path = std::string(KORVEL_SOURCE_DIR) + "/demo/assets/" + file;
-    korvel::freetype::Descriptor request;
-    request.size = {32.0f, 32.0f};
-    korvel::io::SystemFile* opened =
-        korvel::io::SystemFile::open(path.c_str(), korvel::io::SystemFile::Read);
-    Font* font = korvel::freetype::FontFactory::loadFont(request, *opened);
-    opened->release();
-    return font;
-}
 
 // The demonstration's fonts in a 3D GUI context on a GL context of the demonstration's size.
 class TextScene {
 public:
-    TextScene() : gl(frameWidth, frameHeight) {
+    TextScene() : gl(bench::demoWidth, bench::demoHeight) {
         if (!gl.isCurrent()) {
             return;
         }
         context = std::make_unique<korvel::gui3d::Context>(korvel::graphics3d::Context::current());
-        for (const Line& line : demoLines) {
-            fonts.push_back(loadFont(line.file));
+        for (const bench::DemoLine& line : demoLines) {
+            fonts.push_back(bench::loadDemoFont(line.file));
             maps.push_back(context->fontCache.get(fonts.back()));
         }
     }
@@ -87,6 +58,10 @@ public:
     std::vector<FontMap*> maps;
 };
 
+float baselineOf(int line) {
+    return 30.0f + float(line % 12) * 32.0f;
+}
+
 // Each line as a string view draws it: its colour, the batch ended, its map, its text.
 void contextText(benchmark::State& state, int lines) {
     TextScene scene;
@@ -97,12 +72,12 @@ void contextText(benchmark::State& state, int lines) {
     for (auto _ : state) {
         context.begin();
         for (int i = 0; i < lines; ++i) {
-            const Line& line = demoLines[i % demoLines.size()];
+            const bench::DemoLine& line = demoLines[i % demoLines.size()];
             context.color = line.color;
             glColor3f(line.color.red, line.color.green, line.color.blue);
             context.flush();
             context.fontMap = scene.maps[i % demoLines.size()];
-            context.drawText({10.0f, 30.0f + float(i % 12) * 32.0f}, sample);
+            context.drawText({10.0f, baselineOf(i)}, bench::demoSample);
         }
         context.end();
         glFinish();
@@ -116,52 +91,13 @@ void handWrittenText(benchmark::State& state, int lines) {
         return;
     }
     for (auto _ : state) {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0.0, frameWidth, frameHeight, 0.0, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_LIGHTING);
-        glScissor(0, 0, frameWidth, frameHeight);
-        glEnable(GL_SCISSOR_TEST);
-        glShadeModel(GL_FLAT);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        bench::handWritten::begin(bench::demoWidth, bench::demoHeight);
         for (int i = 0; i < lines; ++i) {
-            const Line& line = demoLines[i % demoLines.size()];
-            const FontMap* map = scene.maps[i % demoLines.size()];
-            glBindTexture(GL_TEXTURE_2D, map->getTexture()->getTextureId());
-            glEnable(GL_TEXTURE_2D);
-            glColor3f(line.color.red, line.color.green, line.color.blue);
-            glEnable(GL_BLEND);
-            glBegin(GL_QUADS);
-            float pen = 10.0f;
-            const float y = 30.0f + float(i % 12) * 32.0f;
-            for (const char* at = sample; *at != '\0'; ++at) {
-                const FontMap::Glyph& g = map->getGlyph(static_cast<unsigned char>(*at));
-                const float left = pen + g.bearingX;
-                glTexCoord2f(g.texLeft, g.texTop);
-                glVertex2f(left, y - g.bearingY);
-                glTexCoord2f(g.texRight, g.texTop);
-                glVertex2f(left + g.width, y - g.bearingY);
-                glTexCoord2f(g.texRight, g.texBottom);
-                glVertex2f(left + g.width, y + g.descent);
-                glTexCoord2f(g.texLeft, g.texBottom);
-                glVertex2f(left, y + g.descent);
-                pen += g.advance;
-            }
-            glEnd();
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_BLEND);
+            bench::handWritten::text(*scene.maps[i % demoLines.size()],
+                                     demoLines[i % demoLines.size()].color, 10.0f, baselineOf(i),
+                                     bench::demoSample);
         }
-        glDisable(GL_SCISSOR_TEST);
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
+        bench::handWritten::end();
         glFinish();
     }
 }

@@ -1,6 +1,7 @@
 #include "Gui3dTest.h"
 
 #include "korvel/graphics/Image.h"
+#include "korvel/graphics3d/Mode.h"
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui3d/FontMap.h"
 #include "platform/testing/GlRecorder.h"
@@ -32,6 +33,12 @@ public:
     int restores = 0;
 };
 
+class RestoringMode : public graphics3d::Mode {
+public:
+    void restore() override { ++restores; }
+    int restores = 0;
+};
+
 using Gui3dContext = testing::Gui3dTest;
 
 TEST_F(Gui3dContext, APassProjectsPixelsFromTheTopLeftAndGivesBothMatricesBack) {
@@ -51,6 +58,8 @@ TEST_F(Gui3dContext, APassProjectsPixelsFromTheTopLeftAndGivesBothMatricesBack) 
     rendering->shaderStack.shader = &shader;
     object::Object material;
     rendering->materialStack.material = &material;
+    RestoringMode mode;
+    rendering->modeStack.setMode(&mode);
 
     context->begin();
     Matrix pass = matrix(GL_PROJECTION_MATRIX);
@@ -84,6 +93,8 @@ TEST_F(Gui3dContext, APassProjectsPixelsFromTheTopLeftAndGivesBothMatricesBack) 
     EXPECT_EQ(shader.restores, 1);
     EXPECT_EQ(rendering->shaderStack.shader, nullptr);
     EXPECT_EQ(rendering->materialStack.material, nullptr);
+    EXPECT_EQ(mode.restores, 1);
+    EXPECT_EQ(rendering->modeStack.mode, nullptr);
 
     context->fillRect({1.0f, 1.0f, 2.0f, 2.0f});
     context->end();

@@ -69,6 +69,7 @@ void Context::begin() {
     graphics3d::Context* current = graphics3d::Context::current();
     current->materialStack.material = nullptr;
     current->shaderStack.clear();
+    current->modeStack.clear();
 }
 
 void Context::end() {
