@@ -1,6 +1,6 @@
 #include "platform/testing/PaletteDevice.h"
 
-#include "../src/gdi/DeviceContext.h"
+#include "gdi/DeviceContext.h"
 
 namespace korvel::platform::testing {
 

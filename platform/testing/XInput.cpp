@@ -1,6 +1,6 @@
 #include "platform/testing/XInput.h"
 
-#include "../src/window/WindowRecord.h"
+#include "window/WindowTable.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

@@ -1,8 +1,5 @@
 #include "gdi/GdiTable.h"
 
-#include "window/ConnectionLoss.h"
-
-#include <GL/glx.h>
 #include <X11/Xutil.h>
 
 namespace korvel::platform {
@@ -64,24 +61,6 @@ bool GdiTable::isPaletteDevice(const DeviceContext& dc) {
     bool indexed = info->c_class == PseudoColor || info->c_class == GrayScale;
     XFree(info);
     return indexed;
-}
-
-std::unique_lock<std::mutex> lockGlx(Display* display) {
-    static std::mutex* glx = new std::mutex;
-    std::unique_lock guard(*glx);
-    // A connection of our own keeps the GL driver loaded: otherwise it is unloaded with the
-    // last connection that used it, loaded again by the next, and what it allocated is lost.
-    static Display* anchor = [display] {
-        Display* own = XOpenDisplay(DisplayString(display));
-        if (own != nullptr) {
-            watchConnection(own);
-            int count = 0;
-            XFree(glXGetFBConfigs(own, DefaultScreen(own), &count));
-        }
-        return own;
-    }();
-    static_cast<void>(anchor);
-    return guard;
 }
 
 } // namespace korvel::platform

@@ -43,11 +43,6 @@ struct GdiTable {
     bool isPaletteDevice(const DeviceContext& dc);
 };
 
-// Mesa's GLX sets up drivers and per-display state without guarding against other threads
-// doing the same on another display, so the layer makes its GLX calls one at a time. Take
-// it after, never before, the table locks.
-std::unique_lock<std::mutex> lockGlx(Display* display);
-
 // Runs `action` on the record of `hdc` under the table's lock; `failure` for a bad handle.
 template <typename Result, typename Action>
 Result withDeviceContext(HDC hdc, Result failure, Action action) {

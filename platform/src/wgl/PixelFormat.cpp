@@ -2,7 +2,8 @@
 #include "platform/kernel.h"
 
 #include "gdi/GdiTable.h"
-#include "window/WindowRecord.h"
+#include "wgl/GlxLock.h"
+#include "window/NativeWindow.h"
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>

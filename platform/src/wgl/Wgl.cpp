@@ -2,6 +2,7 @@
 #include "platform/kernel.h"
 
 #include "gdi/GdiTable.h"
+#include "wgl/GlxLock.h"
 #include "wgl/Wgl.h"
 
 #include <GL/gl.h>

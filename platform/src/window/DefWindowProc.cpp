@@ -1,6 +1,7 @@
 #include "window/ThreadWindows.h"
 #include "window/WindowPlacement.h"
 #include "window/WindowTable.h"
+#include "window/NativeWindow.h"
 
 #include "platform/kernel.h"
 

@@ -12,7 +12,6 @@ class ThreadWindows;
 MINMAXINFO queryMinMaxInfo(HWND hwnd);
 // Hands the tracking sizes of a top-level window to the window manager.
 void setSizeHints(WindowRecord& window, const MINMAXINFO& limits);
-void setXTitle(WindowRecord& window);
 // Under the table lock, so that other threads read whole rectangles.
 void setRect(WindowRecord& window, const RECT& rect);
 void setVisible(WindowRecord& window, bool visible);

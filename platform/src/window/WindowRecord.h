@@ -50,13 +50,4 @@ struct WindowRecord {
     bool eraseBackground = false;
 };
 
-// Gives `window` a new X window with `visual`, keeping its parent, place, size, children,
-// event mask and mapping; the old X window is destroyed. The owner of the window's device
-// context then points it at `window.window`. On the owner thread only; false when X refuses.
-bool recreateWindow(WindowRecord& window, const XVisualInfo& visual);
-
-// The record of a live window, or null. Valid on the owner thread until the window is
-// destroyed.
-WindowRecord* findWindow(HWND hwnd);
-
 } // namespace korvel::platform

@@ -57,6 +57,10 @@ Result withWindow(HWND hwnd, Result missing, Use use) {
     return use(*window);
 }
 
+// The record of a live window, or null. Valid on the owner thread until the window is
+// destroyed.
+WindowRecord* findWindow(HWND hwnd);
+
 // The record of `hwnd` when the calling thread owns it; otherwise null, with the error set.
 WindowRecord* ownWindow(HWND hwnd);
 

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
-#include "../../src/window/WindowRecord.h"
+#include "window/NativeWindow.h"
+#include "window/WindowTable.h"
 
 #include <X11/keysym.h>
 
