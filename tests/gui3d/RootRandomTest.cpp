@@ -1,0 +1,371 @@
+#include "CountingAllocation.h"
+#include "RootFixture.h"
+
+#include "korvel/gui3d/Control.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace korvel::gui3d {
+namespace {
+
+using testing::GlWindow;
+using RootRandomTest = testing::RootTest;
+
+// A view that takes or declines every input hook.
+class Taker : public Control {
+public:
+    Taker(const graphics::Rect& frame, bool takes)
+        : Control(frame, application::Message()), takes(takes) {}
+
+    bool onMouseMoved(const graphics::Point&, unsigned) override { return takes; }
+    bool onMouseButton(const graphics::Point&, unsigned) override { return takes; }
+    bool onMouseEntered(const graphics::Point&, unsigned) override { return takes; }
+
+private:
+    bool takes;
+};
+
+// A Root that counts what its own key operations receive.
+class CountingRoot : public Root {
+public:
+    using Root::Root;
+
+    bool onKeyDown(int) override { return ++keyDowns, true; }
+    bool onKeyUp(int) override { return ++keyUps, true; }
+    bool onChar(int, unsigned) override { return ++chars, true; }
+
+    long keyDowns = 0;
+    long keyUps = 0;
+    long chars = 0;
+};
+
+struct Step {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    // The new client size of a resize.
+    int width = 0;
+    int height = 0;
+};
+
+const char* nameOf(UINT message) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        return "move";
+    case WM_LBUTTONDOWN:
+        return "left down";
+    case WM_LBUTTONUP:
+        return "left up";
+    case WM_MBUTTONDOWN:
+        return "middle down";
+    case WM_MBUTTONUP:
+        return "middle up";
+    case WM_RBUTTONDOWN:
+        return "right down";
+    case WM_RBUTTONUP:
+        return "right up";
+    case WM_MOUSEWHEEL:
+        return "wheel";
+    case WM_KEYDOWN:
+        return "key down";
+    case WM_KEYUP:
+        return "key up";
+    case WM_CHAR:
+        return "char";
+    case WM_MOUSELEAVE:
+        return "leave";
+    case WM_SIZE:
+        return "size";
+    default:
+        return "?";
+    }
+}
+
+std::string describe(const Step& step) {
+    std::ostringstream out;
+    out << nameOf(step.message);
+    if (step.message == WM_SIZE) {
+        out << " " << step.width << " x " << step.height;
+    } else if (step.message >= WM_MOUSEFIRST && step.message <= WM_MOUSELAST) {
+        out << " at " << (step.lParam & 0xFFFF) << ", " << ((step.lParam >> 16) & 0xFFFF)
+            << " keys 0x" << std::hex << (step.wParam & 0xFFFF) << std::dec;
+        if (step.message == WM_MOUSEWHEEL) {
+            out << " delta " << static_cast<short>((step.wParam >> 16) & 0xFFFF);
+        }
+    } else if (step.message != WM_MOUSELEAVE) {
+        out << " 0x" << std::hex << step.wParam << " lParam 0x" << step.lParam << std::dec;
+    }
+    return out.str();
+}
+
+// The pointer, mouse buttons and keys as a person's hands leave them, and the next message
+// they give: button messages come where the pointer is, a button goes up only after it went
+// down, a held key repeats, the window is resized only with no mouse button held, and the
+// pointer strays outside the window only while a button is held.
+class Hands {
+public:
+    explicit Hands(std::uint32_t seed) : random(seed) {
+        x = pick(0, GlWindow::Width - 1);
+        y = pick(0, GlWindow::Height - 1);
+    }
+
+    Step next(int width, int height) {
+        if (leavePending) {
+            leavePending = false;
+            inside = false;
+            return {WM_MOUSELEAVE};
+        }
+        int roll = pick(0, 99);
+        if (roll < 40) {
+            return move(width, height);
+        }
+        if (roll < 70) {
+            return button(width, height);
+        }
+        if (roll < 75) {
+            return wheel();
+        }
+        if (roll < 90) {
+            return key();
+        }
+        if (roll < 96) {
+            inside = false;
+            return {WM_MOUSELEAVE};
+        }
+        return anyButtonHeld() ? key() : resize();
+    }
+
+    bool leftHeld() const { return held[0]; }
+    bool anyButtonHeld() const { return held[0] || held[1] || held[2]; }
+    int keyDowns() const { return pressedKeys; }
+    int keyUps() const { return releasedKeys; }
+    int chars() const { return typed; }
+    graphics::Point point() const { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    WPARAM keys() {
+        WPARAM flags = 0;
+        flags |= held[0] ? MK_LBUTTON : 0;
+        flags |= held[1] ? MK_MBUTTON : 0;
+        flags |= held[2] ? MK_RBUTTON : 0;
+        flags |= pick(0, 7) == 0 ? MK_SHIFT : 0;
+        flags |= pick(0, 7) == 0 ? MK_CONTROL : 0;
+        return flags;
+    }
+
+    LPARAM at() const {
+        return static_cast<LPARAM>((static_cast<unsigned>(y) & 0xFFFF) << 16 |
+                                   (static_cast<unsigned>(x) & 0xFFFF));
+    }
+
+    Step move(int width, int height) {
+        moved = true;
+        int kind = pick(0, 9);
+        if (!inside && anyButtonHeld() && kind < 3) {
+            // Dragged outside: beyond the far edges, or before the near ones.
+            x = pick(0, 1) == 0 ? width + pick(0, 40) : -pick(1, 40);
+            y = pick(-40, height + 40);
+        } else if (kind < 5 && inside) {
+            x = std::clamp(x + pick(-6, 6), 0, width - 1);
+            y = std::clamp(y + pick(-6, 6), 0, height - 1);
+        } else {
+            x = pick(0, width - 1);
+            y = pick(0, height - 1);
+            inside = true;
+        }
+        return {WM_MOUSEMOVE, keys(), at()};
+    }
+
+    Step button(int width, int height) {
+        static constexpr UINT downs[] = {WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
+        static constexpr UINT ups[] = {WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
+        // Mostly the left button: that is the one views react to.
+        int which = pick(0, 5) < 4 ? 0 : pick(1, 2);
+        if (!held[which] && !inside && moved) {
+            // A press needs the pointer back in the window; the window appearing under a
+            // resting pointer is the exception, before any move.
+            return move(width, height);
+        }
+        held[which] = !held[which];
+        return {held[which] ? downs[which] : ups[which], keys(), at()};
+    }
+
+    Step wheel() {
+        int notches = pick(1, 3) * (pick(0, 1) == 0 ? 1 : -1);
+        auto delta = static_cast<WORD>(static_cast<short>(notches * 120));
+        return {WM_MOUSEWHEEL, static_cast<WPARAM>(delta) << 16 | keys(), at()};
+    }
+
+    Step key() {
+        static constexpr WPARAM codes[] = {'A', 'K', VK_SPACE, VK_RETURN};
+        int which = pick(0, 3);
+        constexpr LPARAM Repeat = LPARAM{1} << 30;
+        int kind = pick(0, 2);
+        if (kind == 0 && keyHeld[which]) {
+            keyHeld[which] = false;
+            ++releasedKeys;
+            return {WM_KEYUP, codes[which], 1};
+        }
+        if (kind == 1) {
+            ++typed;
+            return {WM_CHAR, codes[which] == 'A' ? WPARAM{'a'} : codes[which], 1};
+        }
+        if (keyHeld[which]) {
+            return {WM_KEYDOWN, codes[which], Repeat | 1};
+        }
+        keyHeld[which] = true;
+        ++pressedKeys;
+        return {WM_KEYDOWN, codes[which], 1};
+    }
+
+    Step resize() {
+        Step step{WM_SIZE};
+        step.width = pick(120, 320);
+        step.height = pick(90, 240);
+        // A window shrinking from under the pointer leaves it outside.
+        leavePending = inside && (x >= step.width || y >= step.height);
+        return step;
+    }
+
+    std::mt19937 random;
+    int x = 0;
+    int y = 0;
+    bool inside = false;
+    bool moved = false;
+    bool leavePending = false;
+    bool held[3] = {};
+    bool keyHeld[4] = {};
+    int pressedKeys = 0;
+    int releasedKeys = 0;
+    int typed = 0;
+};
+
+// The last steps before a fault, for the failure message.
+class Trail {
+public:
+    void add(const Step& step) { steps[next++ % steps.size()] = step; }
+
+    std::string describe() const {
+        std::string text;
+        std::size_t first = next > steps.size() ? next - steps.size() : 0;
+        for (std::size_t i = first; i < next; ++i) {
+            text += "\n  " + std::to_string(i) + ": " + gui3d::describe(steps[i % steps.size()]);
+        }
+        return text;
+    }
+
+private:
+    std::array<Step, 24> steps{};
+    std::size_t next = 0;
+};
+
+bool hits(const View& view, const graphics::Point& p) {
+    const graphics::Rect& frame = view.getFrame();
+    return frame.x <= p.x && p.x <= frame.x + frame.width && frame.y <= p.y &&
+           p.y <= frame.y + frame.height;
+}
+
+// Views of every kind, overlapping, some anchored so that resizes move or stretch them.
+struct Scene {
+    explicit Scene(graphics3d::Context* rendering) : root(rendering) {
+        struct Placed {
+            graphics::Rect frame;
+            bool takes;
+            std::uint32_t layout;
+        };
+        const Placed placed[] = {
+            {{10, 10, 60, 30}, true, 0},     {{60, 30, 60, 30}, true, 0},
+            {{0, 0, 240, 180}, false, 0x33}, {{150, 100, 80, 70}, true, 0x22},
+            {{20, 90, 100, 60}, true, 0x33}, {{100, 50, 40, 40}, false, 0},
+        };
+        for (const Placed& p : placed) {
+            auto* view = new Taker(p.frame, p.takes);
+            view->setLayout(p.layout);
+            root.addView(view);
+            view->release();
+        }
+        root.activate();
+    }
+
+    bool has(const View* view) const {
+        for (const View* v : root.getViews()) {
+            if (v == view) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    CountingRoot root;
+};
+
+struct Fault {
+    const char* what = nullptr;
+    long step = -1;
+};
+
+TEST_F(RootRandomTest, LongRandomInputKeepsHoverKeysAndHeapSound) {
+    restPointerOnWindow();
+    if (HasFatalFailure()) {
+        return;
+    }
+    constexpr long Steps = 20000;
+    constexpr long WarmSteps = 2000;
+    for (std::uint32_t seed : {1u, 2u, 3u, 17u, 2024u}) {
+        window->reset();
+        Scene scene(window->rendering());
+        Hands hands(seed);
+        Trail trail;
+        Fault fault;
+        graphics::Point lastMove{-1, -1};
+        std::uint64_t warmAllocations = 0;
+        for (long i = 0; i < Steps && fault.what == nullptr; ++i) {
+            if (i == WarmSteps) {
+                warmAllocations = korvel::testing::heapAllocations();
+            }
+            RECT client{};
+            GetClientRect(window->hwnd, &client);
+            Step step = hands.next(client.right, client.bottom);
+            trail.add(step);
+            View* hoverBefore = scene.root.getHover();
+            if (step.message == WM_SIZE) {
+                SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, step.height,
+                             SWP_NOMOVE | SWP_NOZORDER);
+            } else {
+                send(step.message, step.wParam, step.lParam);
+            }
+            window->received.clear();
+
+            View* hover = scene.root.getHover();
+            if (step.message == WM_MOUSEMOVE) {
+                lastMove = hands.point();
+            }
+            if (hover != nullptr && !scene.has(hover)) {
+                fault = {"the hover view is not one of the Root's", i};
+            } else if (step.message == WM_MOUSEMOVE && hover != nullptr &&
+                       !hits(*hover, lastMove)) {
+                fault = {"the hover view is not under the pointer", i};
+            } else if (step.message != WM_MOUSEMOVE && hover != hoverBefore && hover != nullptr) {
+                fault = {"the hover view changed without a move", i};
+            } else if (step.message == WM_MOUSELEAVE && hover != nullptr) {
+                fault = {"the hover view stayed after the pointer left", i};
+            } else if (scene.root.keyDowns != hands.keyDowns() ||
+                       scene.root.keyUps != hands.keyUps() || scene.root.chars != hands.chars()) {
+                fault = {"a key was lost, doubled or repeated", i};
+            }
+        }
+        ASSERT_TRUE(fault.what == nullptr)
+            << "seed " << seed << ", step " << fault.step << ": " << fault.what << trail.describe();
+        EXPECT_EQ(korvel::testing::heapAllocations() - warmAllocations, 0u)
+            << "seed " << seed << ": input allocated once warm";
+    }
+}
+
+} // namespace
+} // namespace korvel::gui3d
