@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,142 @@ TEST_F(Gui3dButtonInput, MiddleAndRightButtonsAreConsumedAndChangeNothing) {
         }
     }
     EXPECT_THAT(window->received, IsEmpty());
+}
+
+// A Root that notes every move and button event it routes, and whether a view took it.
+class NotingRoot : public Root {
+public:
+    struct Press {
+        unsigned word;
+        bool taken;
+    };
+
+    using Root::Root;
+
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
+        lastMove = point;
+        return Root::onMouseMoved(point, state);
+    }
+    bool onMouseButton(const graphics::Point& point, unsigned state) override {
+        bool taken = Root::onMouseButton(point, state);
+        presses.push_back({state, taken});
+        return taken;
+    }
+
+    graphics::Point lastMove{-1, -1};
+    std::vector<Press> presses;
+};
+
+// Three buttons on the window, worked through the X server as a person would.
+class Gui3dButtonRealInput : public testing::RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(input.available()) << "no X connection for input";
+        root = std::make_unique<NotingRoot>(window->rendering());
+        root->activate();
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = new RecordingButton({20, 20 + 50.0f * i, 120, 40}, hooks[i]);
+            root->addView(buttons[i]);
+            buttons[i]->release();
+        }
+        // Two moves, so that one of them moves the pointer wherever it rests.
+        input.moveTo(window->hwnd, 221, 171);
+        moveTo(220, 170);
+    }
+
+    void TearDown() override {
+        root.reset();
+        RootTest::TearDown();
+    }
+
+    // Moves the pointer and waits until the Root has routed the move.
+    void moveTo(int x, int y) {
+        input.moveTo(window->hwnd, x, y);
+        input.sync();
+        ASSERT_TRUE(platform::testing::pumpUntil([&] {
+            return root->lastMove.x == static_cast<float>(x) &&
+                   root->lastMove.y == static_cast<float>(y);
+        })) << "the move to "
+            << x << ", " << y << " did not arrive";
+    }
+
+    void click(unsigned button, bool down) {
+        std::size_t seen = root->presses.size();
+        if (down) {
+            input.press(button);
+        } else {
+            input.release(button);
+        }
+        input.sync();
+        ASSERT_TRUE(platform::testing::pumpUntil([&] { return root->presses.size() > seen; }))
+            << "button " << button << " did not arrive";
+    }
+
+    platform::testing::XInput input;
+    std::unique_ptr<NotingRoot> root;
+    Hooks hooks[3];
+    RecordingButton* buttons[3] = {};
+};
+
+TEST_F(Gui3dButtonRealInput, PressAndReleaseOverAButtonClicksIt) {
+    moveTo(80, 90);
+    EXPECT_EQ(buttons[1]->getState(), Button::Hover);
+    click(1, true);
+    EXPECT_EQ(buttons[1]->getState(), Button::Pressed);
+    click(1, false);
+
+    EXPECT_THAT(hooks[1], ElementsAreArray({"pressed", "released", "clicked"}));
+    EXPECT_EQ(buttons[1]->getState(), Button::Hover);
+    EXPECT_THAT(hooks[0], IsEmpty());
+    EXPECT_THAT(hooks[2], IsEmpty());
+    ASSERT_EQ(root->presses.size(), 2u);
+    EXPECT_EQ(root->presses[0].word, gui::input::LeftDown);
+    EXPECT_EQ(root->presses[1].word, gui::input::LeftUp);
+    EXPECT_TRUE(root->presses[0].taken && root->presses[1].taken);
+}
+
+TEST_F(Gui3dButtonRealInput, LeavingWithTheButtonHeldGivesNoClick) {
+    moveTo(80, 40);
+    click(1, true);
+    moveTo(200, 40);
+    EXPECT_EQ(buttons[0]->getState(), Button::Normal);
+    click(1, false);
+
+    EXPECT_THAT(hooks[0], ElementsAreArray({"pressed", "released"}));
+    EXPECT_EQ(buttons[0]->getState(), Button::Normal);
+    ASSERT_EQ(root->presses.size(), 2u);
+    EXPECT_FALSE(root->presses[1].taken) << "no view lies under the release";
+}
+
+TEST_F(Gui3dButtonRealInput, MiddleAndRightButtonsAreConsumedAndChangeNothing) {
+    moveTo(80, 140);
+    for (unsigned button : {2u, 3u}) {
+        click(button, true);
+        click(button, false);
+    }
+    EXPECT_EQ(buttons[2]->getState(), Button::Hover);
+    click(1, true);
+    for (unsigned button : {3u, 2u}) {
+        click(button, true);
+        click(button, false);
+    }
+    EXPECT_EQ(buttons[2]->getState(), Button::Pressed);
+    click(1, false);
+
+    EXPECT_THAT(hooks[2], ElementsAreArray({"pressed", "released", "clicked"}));
+    EXPECT_EQ(buttons[2]->getState(), Button::Hover);
+    std::vector<unsigned> words;
+    for (const NotingRoot::Press& press : root->presses) {
+        words.push_back(press.word);
+        EXPECT_TRUE(press.taken) << std::hex << press.word;
+    }
+    using namespace gui::input;
+    EXPECT_THAT(words, ElementsAreArray({MiddleDown, MiddleUp, RightDown, RightUp, LeftDown,
+                                         RightDown, RightUp, MiddleDown, MiddleUp, LeftUp}));
 }
 
 TEST(Gui3dButton, StartsNormalWithItsLabelAndTheColoursOfEachState) {
