@@ -11,8 +11,6 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -86,9 +84,7 @@ BENCHMARK(ResizeAndTexImage)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+    if (!korvel::bench::hasDisplay()) {
         return 1;
     }
     return korvel::bench::runWithRatios(

@@ -6,7 +6,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace korvel::bench {
+
+// Whether DISPLAY names an X display; says how to get one when it does not.
+inline bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+        return false;
+    }
+    return true;
+}
 
 // A hidden window whose GL context is current on the calling thread while the object lives.
 class CurrentContext {
