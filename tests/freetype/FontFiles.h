@@ -5,6 +5,9 @@
 #include "korvel/freetype/FontFactory.h"
 #include "korvel/io/SystemFile.h"
 
+#include "Released.h"
+#include "TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,31 +32,11 @@ inline void writeBytes(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-struct Released {
-    void operator()(object::Object* object) const { object->release(); }
-};
+using korvel::testing::Released;
 using FontPointer = std::unique_ptr<Font, Released>;
 using FilePointer = std::unique_ptr<io::SystemFile, Released>;
 
-// A fresh directory removed with everything in it when the test ends.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::random_device random;
-        path = std::filesystem::temp_directory_path() /
-               ("korvel-fonts-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    ~TemporaryDirectory() { std::filesystem::remove_all(path); }
-
-    std::filesystem::path operator/(const std::string& name) const { return path / name; }
-    std::string string() const { return path.string(); }
-
-private:
-    std::filesystem::path path;
-};
+using korvel::testing::TemporaryDirectory;
 
 // A copy of the demonstration's assets made once per test process. Opens are exclusive, so
 // the originals, which other processes (another build's tests, the demonstration) may have

@@ -3,14 +3,12 @@
 #include "korvel/graphics/TranslatorPNG.h"
 
 #include "MemoryStream.h"
+#include "Released.h"
 
 #include <memory>
 
 namespace korvel::testing {
 
-struct Released {
-    void operator()(object::Object* object) const { object->release(); }
-};
 using ImageRef = std::unique_ptr<graphics::Image, Released>;
 
 inline ImageRef decode(MemoryInputStream& stream) {

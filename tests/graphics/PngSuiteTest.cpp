@@ -5,6 +5,7 @@
 #include "Decoding.h"
 #include "MemoryStream.h"
 #include "PngFile.h"
+#include "TemporaryDirectory.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -178,8 +178,8 @@ TEST_F(PngSuite, InterlacedImagesEqualTheirProgressiveTwins) {
 // The way the demonstration reads its picture: a file of the file system and its stream.
 // Opens are exclusive, so the test opens a copy of its own, not the file others may hold.
 TEST_F(PngSuite, ReadsThroughASystemFile) {
-    const fs::path copy =
-        fs::temp_directory_path() / ("korvel-png-" + std::to_string(std::random_device()()));
+    TemporaryDirectory scratch("korvel-png");
+    const fs::path copy = scratch / "basn2c16.png";
     fs::copy_file(path("basn2c16.png"), copy);
     io::SystemFile* file = io::SystemFile::open(copy.c_str(), io::SystemFile::Read);
     TranslatorPNG translator;
@@ -187,7 +187,6 @@ TEST_F(PngSuite, ReadsThroughASystemFile) {
     EXPECT_EQ(file->getPosition(), 0);
     ImageRef image(translator.read(file->getInputStream(), -1));
     file->release();
-    fs::remove(copy);
     EXPECT_EQ(image->getFormat(), Image::Rgb24);
     EXPECT_EQ(pixelsOf(*image), pixelsOf(*decode(this->file("basn2c16.png"))));
 }

@@ -1,4 +1,4 @@
-#include "FileTestSupport.h"
+#include "TemporaryDirectory.h"
 
 #include "korvel/io/Directory.h"
 
@@ -11,6 +11,8 @@
 
 namespace korvel::io {
 namespace {
+
+using korvel::testing::TemporaryDirectoryTest;
 
 std::map<std::string, bool> entries(const Directory& listing) {
     std::map<std::string, bool> found;

@@ -1,4 +1,4 @@
-#include "FileTestSupport.h"
+#include "TemporaryDirectory.h"
 
 #include "korvel/io/IOException.h"
 #include "korvel/io/SystemFile.h"
@@ -9,6 +9,8 @@
 
 namespace korvel::io {
 namespace {
+
+using korvel::testing::TemporaryDirectoryTest;
 
 class FileStreamTest : public TemporaryDirectoryTest {
 protected:

@@ -1,4 +1,4 @@
-#include "FileTestSupport.h"
+#include "TemporaryDirectory.h"
 
 #include "korvel/io/IOException.h"
 #include "korvel/io/SystemFile.h"
@@ -12,6 +12,8 @@
 
 namespace korvel::io {
 namespace {
+
+using korvel::testing::TemporaryDirectoryTest;
 
 // Releases the file at the end of the scope, as its one owner would.
 struct Opened {

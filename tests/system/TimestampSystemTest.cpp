@@ -1,12 +1,11 @@
 #include "korvel/system/System.h"
 #include "korvel/system/Timestamp.h"
 
+#include "TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace korvel::system {
@@ -43,9 +42,8 @@ TEST(StandardStreams, ClassNamesAreTheirBases) {
 
 // Standard input is pointed at a small file for the length of the test.
 TEST(StandardStreams, InputReadsWholeItemsOnly) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("korvel-stdin-" + std::to_string(std::random_device()()));
-    std::ofstream(path, std::ios::binary) << "0123456789abcd";
+    korvel::testing::TemporaryDirectory scratch("korvel-stdin");
+    std::string path = scratch.write("input", "0123456789abcd");
     ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
 
     System::StandardInputStream& in = System::in();
@@ -57,8 +55,6 @@ TEST(StandardStreams, InputReadsWholeItemsOnly) {
     EXPECT_EQ(in.read(buffer, 10), 0) << "only 4 bytes were left";
     EXPECT_EQ(in.available(), 1);
     EXPECT_FALSE(in.close());
-
-    std::filesystem::remove(path);
 }
 
 } // namespace

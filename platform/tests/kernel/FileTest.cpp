@@ -13,6 +13,8 @@
 
 namespace {
 
+using korvel::testing::TemporaryDirectoryTest;
+
 class File : public TemporaryDirectoryTest {
 protected:
     void TearDown() override {

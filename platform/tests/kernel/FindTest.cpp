@@ -8,6 +8,8 @@
 
 namespace {
 
+using korvel::testing::TemporaryDirectoryTest;
+
 class Find : public TemporaryDirectoryTest {
 protected:
     void SetUp() override {

@@ -1,5 +1,6 @@
 // The tools of the end-to-end tests: screenshots read from the X server and child processes.
 #include "GdiSurface.h"
+#include "TemporaryDirectory.h"
 
 #include "platform/testing/Picture.h"
 #include "platform/testing/Process.h"
@@ -46,8 +47,8 @@ TEST_F(ScreenshotTest, FindsATopLevelWindowByTitleAndCapturesWhatItShows) {
     EXPECT_EQ(picture.at(10 + 4, 10 + 4), (std::array<int, 3>{255, 0, 255}));
     EXPECT_EQ(server.pixel(window, 10 + 60, 10 + 40), (std::array<int, 3>{255, 0, 255}));
 
-    std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                 ("korvel-screenshot-" + std::to_string(getpid()) + ".png");
+    korvel::testing::TemporaryDirectory scratch("korvel-screenshot");
+    std::filesystem::path file = scratch / "shot.png";
     std::string error;
     ASSERT_TRUE(writePng(picture, file.string(), error)) << error;
     png_image image{};
@@ -56,7 +57,6 @@ TEST_F(ScreenshotTest, FindsATopLevelWindowByTitleAndCapturesWhatItShows) {
     image.format = PNG_FORMAT_RGB;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
     ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
-    std::filesystem::remove(file);
     EXPECT_EQ(image.width, static_cast<png_uint_32>(picture.width));
     EXPECT_EQ(image.height, static_cast<png_uint_32>(picture.height));
     EXPECT_EQ(pixels, picture.rgb);
@@ -73,10 +73,7 @@ TEST(PictureTest, WritingToAMissingFolderSaysWhere) {
 
 class ProcessTest : public ::testing::Test {
 protected:
-    std::filesystem::path scratch =
-        std::filesystem::temp_directory_path() / ("korvel-process-" + std::to_string(getpid()));
-    void SetUp() override { std::filesystem::create_directories(scratch); }
-    void TearDown() override { std::filesystem::remove_all(scratch); }
+    korvel::testing::TemporaryDirectory scratch{"korvel-process"};
 
     Process::Options shell(const std::string& script) {
         return {"/bin/sh", {"-c", script}, scratch.string(), {}, (scratch / "stderr").string()};
