@@ -38,12 +38,6 @@ RecentHandles::~RecentHandles() {
 
 } // namespace
 
-HandleTable& HandleTable::instance() {
-    // Never destroyed: threads still running at exit may close their handles.
-    static HandleTable* table = new HandleTable;
-    return *table;
-}
-
 HANDLE HandleTable::add(std::shared_ptr<KernelObject> object) {
     std::lock_guard guard(lock);
     std::size_t index;
@@ -97,6 +91,17 @@ std::shared_ptr<KernelObject> HandleTable::remove(HANDLE handle) {
 }
 
 KernelObject* HandleTable::findRecent(HANDLE handle, std::shared_ptr<KernelObject>& held) {
+    if (!recentHandlesGone) {
+        const RecentHandles& recent = recentHandles;
+        if (recent.removals == removals.load(std::memory_order_acquire))
+            for (const auto& entry : recent.entries)
+                if (entry.handle == handle && entry.object)
+                    return entry.object.get();
+    }
+    return findAndRemember(handle, held);
+}
+
+KernelObject* HandleTable::findAndRemember(HANDLE handle, std::shared_ptr<KernelObject>& held) {
     if (recentHandlesGone) {
         held = find(handle);
         return held.get();
@@ -107,9 +112,6 @@ KernelObject* HandleTable::findRecent(HANDLE handle, std::shared_ptr<KernelObjec
         recent.entries = {};
         recent.removals = removed;
     }
-    for (const auto& entry : recent.entries)
-        if (entry.handle == handle && entry.object)
-            return entry.object.get();
     auto object = find(handle);
     if (!object)
         return nullptr;

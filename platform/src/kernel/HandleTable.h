@@ -28,7 +28,11 @@ public:
 // handle stays invalid even after its slot is reused.
 class HandleTable {
 public:
-    static HandleTable& instance();
+    static HandleTable& instance() {
+        // Never destroyed: threads still running at exit may close their handles.
+        static HandleTable* table = new HandleTable;
+        return *table;
+    }
 
     // Null, with ERROR_NOT_ENOUGH_MEMORY, when the table cannot grow.
     HANDLE add(std::shared_ptr<KernelObject> object);
@@ -55,6 +59,9 @@ private:
     };
 
     std::optional<std::size_t> indexOf(HANDLE handle) const;
+    // findRecent() when the object is not among the thread's recent look-ups.
+    [[gnu::noinline]] KernelObject* findAndRemember(HANDLE handle,
+                                                    std::shared_ptr<KernelObject>& held);
 
     mutable std::mutex lock;
     std::vector<Slot> slots;

@@ -56,6 +56,27 @@ TEST(Mutex, AThreadEndingWhileOwningItAbandonsIt) {
     CloseHandle(mutex);
 }
 
+TEST(Mutex, AThreadEndingAbandonsEveryMutexItStillOwnsAmongMany) {
+    HANDLE mutexes[20];
+    for (auto& mutex : mutexes)
+        mutex = newMutex();
+    onOtherThread([&] {
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t i = 0; i < std::size(mutexes); ++i) {
+                EXPECT_EQ(WaitForSingleObject(mutexes[i], 0), WAIT_OBJECT_0);
+                if (round < 2 || i % 3 != 0) {
+                    EXPECT_EQ(ReleaseMutex(mutexes[i]), TRUE);
+                }
+            }
+    });
+    for (std::size_t i = 0; i < std::size(mutexes); ++i) {
+        EXPECT_EQ(WaitForSingleObject(mutexes[i], 0), i % 3 == 0 ? WAIT_ABANDONED : WAIT_OBJECT_0)
+            << "mutex " << i;
+        ReleaseMutex(mutexes[i]);
+        CloseHandle(mutexes[i]);
+    }
+}
+
 TEST(Mutex, ExcludesOtherThreads) {
     const HANDLE mutex = newMutex();
     int counter = 0;
