@@ -3,6 +3,7 @@
 // message. The poster stays at most a window of messages ahead of the consumer, so that both
 // queues run at a steady working size rather than with a backlog that grows without end.
 
+#include "HeapCount.h"
 #include "RatioReporter.h"
 
 #include "platform/windows.h"
@@ -18,8 +19,6 @@
 #include <thread>
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 constexpr long batch = 256;
 constexpr long window = 4 * batch; // messages in flight before a batch starts, at most
@@ -43,7 +42,7 @@ struct Progress {
 // The timed loop of both benchmarks: `post` sends one message, `progress` counts arrivals.
 template <typename Post>
 void postPaced(benchmark::State& state, const Progress& progress, long& posted, Post post) {
-    long before = allocations.load();
+    long before = korvel::bench::heapAllocations.load();
     for (auto _ : state) {
         if (posted % batch == 0) {
             progress.waitFor(posted - window);
@@ -52,8 +51,9 @@ void postPaced(benchmark::State& state, const Progress& progress, long& posted, 
         ++posted;
     }
     progress.waitFor(posted);
-    state.counters["allocations/message"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocations/message"] =
+        benchmark::Counter(static_cast<double>(korvel::bench::heapAllocations.load() - before) /
+                           static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -152,22 +152,6 @@ void BM_MutexConditionQueue(benchmark::State& state) {
 BENCHMARK(BM_MutexConditionQueue)->UseRealTime();
 
 } // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-
-[[gnu::noinline]] void operator delete(void* block) noexcept {
-    std::free(block);
-}
-
-[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,14 +1,16 @@
 // Throughput of handing messages from one thread to another: the framework's Messenger::send
 // to a Looper, the bare platform thread queue it is built on, and a plain mutex and
 // condition-variable queue for comparison. Each iteration hands over one batch and waits
-// until the receiving thread has taken all of it. Closes with the framework's time per batch
-// over each of the others'.
+// until the receiving thread has taken all of it, after one batch to warm up, and counts the
+// heap allocations per message. Closes with the framework's time per batch over each of the
+// others'.
 
 #include "korvel/application/Looper.h"
 #include "korvel/system/Signal.h"
 
 #include "platform/windows.h"
 
+#include "HeapCount.h"
 #include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,20 @@ namespace {
 using namespace korvel;
 
 constexpr int batch = 10000;
+
+// The timed loop of each benchmark: `handOver` passes one batch and waits for its arrival.
+template <typename HandOver>
+void handOverBatches(benchmark::State& state, HandOver handOver) {
+    handOver();
+    const long before = bench::heapAllocations.load();
+    for (auto _ : state) {
+        handOver();
+    }
+    state.counters["allocations/message"] =
+        static_cast<double>(bench::heapAllocations.load() - before) /
+        static_cast<double>(state.iterations() * batch);
+    state.SetItemsProcessed(state.iterations() * batch);
+}
 
 class CountingLooper : public application::Looper {
 public:
@@ -44,14 +60,13 @@ public:
 void framework(benchmark::State& state) {
     CountingLooper looper;
     looper.run();
-    for (auto _ : state) {
+    handOverBatches(state, [&] {
         for (int i = 0; i < batch; ++i) {
             looper.send(i);
         }
         looper.done.wait();
         looper.done.reset();
-    }
-    state.SetItemsProcessed(state.iterations() * batch);
+    });
 }
 BENCHMARK(framework)->Name("send/framework Looper")->UseRealTime();
 
@@ -73,16 +88,15 @@ void platformQueue(benchmark::State& state) {
     while (receiverId.load() == 0) {
         std::this_thread::yield();
     }
-    for (auto _ : state) {
+    handOverBatches(state, [&] {
         for (int i = 0; i < batch; ++i) {
             PostThreadMessageA(receiverId.load(), WM_USER + 100, static_cast<WPARAM>(i), 0);
         }
         WaitForSingleObject(done, INFINITE);
-    }
+    });
     PostThreadMessageA(receiverId.load(), WM_QUIT, 0, 0);
     receiver.join();
     CloseHandle(done);
-    state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(platformQueue)->Name("send/bare platform queue")->UseRealTime();
 
@@ -112,7 +126,7 @@ void conditionVariableQueue(benchmark::State& state) {
             }
         }
     });
-    for (auto _ : state) {
+    handOverBatches(state, [&] {
         for (int i = 0; i < batch; ++i) {
             std::lock_guard guard(lock);
             queue.push_back(&queue);
@@ -121,14 +135,13 @@ void conditionVariableQueue(benchmark::State& state) {
         std::unique_lock doneGuard(doneLock);
         doneReady.wait(doneGuard, [&] { return batchDone; });
         batchDone = false;
-    }
+    });
     {
         std::lock_guard guard(lock);
         stop = true;
         ready.notify_one();
     }
     receiver.join();
-    state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(conditionVariableQueue)->Name("send/mutex and condition variable")->UseRealTime();
 
