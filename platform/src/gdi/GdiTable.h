@@ -3,6 +3,7 @@
 // The GDI objects alive in the process. One lock guards the table and every record in it.
 
 #include "gdi/DeviceContext.h"
+#include "kernel/TableLookup.h"
 #include "platform/kernel.h"
 
 #include <memory>
@@ -46,14 +47,15 @@ struct GdiTable {
 // Runs `action` on the record of `hdc` under the table's lock; `failure` for a bad handle.
 template <typename Result, typename Action>
 Result withDeviceContext(HDC hdc, Result failure, Action action) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    DeviceContext* dc = table.findDeviceContext(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return failure;
-    }
-    return action(*dc);
+    return withRecord(GdiTable::instance(), &GdiTable::findDeviceContext, hdc, ERROR_INVALID_HANDLE,
+                      failure, action);
+}
+
+// The same for the palette `palette`.
+template <typename Result, typename Action>
+Result withPalette(HPALETTE palette, Result failure, Action action) {
+    return withRecord(GdiTable::instance(), &GdiTable::findPalette, palette, ERROR_INVALID_HANDLE,
+                      failure, action);
 }
 
 } // namespace korvel::platform

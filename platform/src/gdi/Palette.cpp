@@ -11,6 +11,7 @@ using korvel::platform::Palette;
 using korvel::platform::staticColourCount;
 using korvel::platform::systemPaletteSize;
 using korvel::platform::withDeviceContext;
+using korvel::platform::withPalette;
 
 namespace {
 
@@ -77,37 +78,28 @@ HGDIOBJ WINAPI GetStockObject(int object) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
     auto handle = static_cast<HPALETTE>(object);
-    Palette* palette = table.findPalette(handle);
-    if (palette == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (palette->stock) {
-        return TRUE;
-    }
-    // A device context never keeps a deleted palette: it falls back to the default one.
-    for (auto& [hdc, dc] : table.deviceContexts) {
-        if (dc->palette == handle) {
-            dc->palette = nullptr;
+    return withPalette(handle, FALSE, [handle](Palette& palette) {
+        if (palette.stock) {
+            return TRUE;
         }
-    }
-    table.palettes.erase(handle);
-    return TRUE;
+        GdiTable& table = GdiTable::instance();
+        // A device context never keeps a deleted palette: it falls back to the default one.
+        for (auto& [hdc, dc] : table.deviceContexts) {
+            if (dc->palette == handle) {
+                dc->palette = nullptr;
+            }
+        }
+        table.palettes.erase(handle);
+        return TRUE;
+    });
 }
 
 BOOL WINAPI UnrealizeObject(HGDIOBJ object) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    Palette* palette = table.findPalette(static_cast<HPALETTE>(object));
-    if (palette == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    palette->realized = false;
-    return TRUE;
+    return withPalette(static_cast<HPALETTE>(object), FALSE, [](Palette& palette) {
+        palette.realized = false;
+        return TRUE;
+    });
 }
 
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* logical) {
@@ -126,14 +118,9 @@ HPALETTE WINAPI CreatePalette(const LOGPALETTE* logical) {
 }
 
 UINT WINAPI GetPaletteEntries(HPALETTE handle, UINT start, UINT count, LPPALETTEENTRY entries) {
-    GdiTable& table = GdiTable::instance();
-    std::lock_guard guard(table.lock);
-    Palette* palette = table.findPalette(handle);
-    if (palette == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    return copyEntries(palette->entries, start, count, entries);
+    return withPalette(handle, 0u, [=](Palette& palette) {
+        return copyEntries(palette.entries, start, count, entries);
+    });
 }
 
 HPALETTE WINAPI SelectPalette(HDC hdc, HPALETTE handle, BOOL forceBackground) {

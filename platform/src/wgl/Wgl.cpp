@@ -2,6 +2,7 @@
 #include "platform/kernel.h"
 
 #include "gdi/GdiTable.h"
+#include "kernel/TableLookup.h"
 #include "wgl/GlxLock.h"
 #include "wgl/Wgl.h"
 
@@ -188,22 +189,19 @@ BOOL WINAPI wglDeleteContext(HGLRC handle) {
         releaseCurrent();
     }
     WglTable& table = WglTable::instance();
-    std::lock_guard guard(table.lock);
-    GlContext* context = table.find(handle);
-    if (context == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (context->current) {
-        SetLastError(ERROR_BUSY);
-        return FALSE;
-    }
-    if (context->display != nullptr) {
-        auto glxGuard = korvel::platform::lockGlx(context->display);
-        glXDestroyContext(context->display, context->context);
-    }
-    table.contexts.erase(handle);
-    return TRUE;
+    return korvel::platform::withRecord(
+        table, &WglTable::find, handle, ERROR_INVALID_HANDLE, FALSE, [&](GlContext& context) {
+            if (context.current) {
+                SetLastError(ERROR_BUSY);
+                return FALSE;
+            }
+            if (context.display != nullptr) {
+                auto glxGuard = korvel::platform::lockGlx(context.display);
+                glXDestroyContext(context.display, context.context);
+            }
+            table.contexts.erase(handle);
+            return TRUE;
+        });
 }
 
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {

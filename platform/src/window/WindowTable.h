@@ -4,6 +4,7 @@
 // and the window fields that other threads may touch: the update region, the procedure, the
 // user data and the extra bytes.
 
+#include "kernel/TableLookup.h"
 #include "window/WindowRecord.h"
 
 #include "platform/kernel.h"
@@ -47,14 +48,8 @@ private:
 // ERROR_INVALID_WINDOW_HANDLE) when there is no such window.
 template <typename Result, typename Use>
 Result withWindow(HWND hwnd, Result missing, Use use) {
-    WindowTable& table = WindowTable::instance();
-    std::lock_guard guard(table.lock);
-    WindowRecord* window = table.find(hwnd);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return missing;
-    }
-    return use(*window);
+    return withRecord(WindowTable::instance(), &WindowTable::find, hwnd,
+                      ERROR_INVALID_WINDOW_HANDLE, missing, use);
 }
 
 // The record of a live window, or null. Valid on the owner thread until the window is
