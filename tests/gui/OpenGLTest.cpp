@@ -314,6 +314,24 @@ TEST_F(GuiOpenGLPaletteTest, APaletteDisplayGivesTheViewAPaletteForItsFormat) {
         ASSERT_NE(view->getPalette(), nullptr);
         PALETTEENTRY entries[256] = {};
         EXPECT_EQ(GetPaletteEntries(view->getPalette(), 0, 256, entries), 256u);
+        // Each entry spreads the granted format's channel bits of its index over 0 to 255.
+        PIXELFORMATDESCRIPTOR granted{};
+        DescribePixelFormat(view->getHdc(), GetPixelFormat(view->getHdc()), sizeof(granted),
+                            &granted);
+        ASSERT_EQ(granted.iPixelType, PFD_TYPE_RGBA);
+        ASSERT_NE(granted.dwFlags & PFD_NEED_PALETTE, 0u);
+        auto spread = [](int index, int bits, int shift) {
+            int most = (1 << bits) - 1;
+            return ((index >> shift) & most) * 255 / most;
+        };
+        for (int i = 0; i < 256; ++i) {
+            EXPECT_EQ((Colour{entries[i].peRed, entries[i].peGreen, entries[i].peBlue}),
+                      (Colour{spread(i, granted.cRedBits, granted.cRedShift),
+                              spread(i, granted.cGreenBits, granted.cGreenShift),
+                              spread(i, granted.cBlueBits, granted.cBlueShift)}))
+                << "entry " << i;
+            EXPECT_EQ(entries[i].peFlags, 0) << "entry " << i;
+        }
         EXPECT_EQ(SendMessageA(viewHwnd, WM_QUERYNEWPALETTE, 0, 0), 1);
         EXPECT_EQ(SendMessageA(viewHwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(hwnd), 0), 1);
         EXPECT_EQ(SendMessageA(viewHwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(viewHwnd), 0),
