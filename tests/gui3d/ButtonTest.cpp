@@ -147,7 +147,9 @@ TEST_F(Gui3dButtonInput, StatesFollowTheLeftButtonAndThePointer) {
     };
     const Case cases[] = {
         {{}, Normal, MoveOn, Hover, {}},
-        {{LeftDown}, Pressed, MoveOn, Hover, {}},
+        // Pressed before any move: the press was over the button all the same.
+        {{LeftDown}, Pressed, MoveOn, Pressed, {}},
+        {{LeftDown}, Pressed, LeftUp, Hover, {"released", "clicked"}},
         {{MoveOn, LeftDown}, Pressed, MoveWithin, Pressed, {}},
         {{}, Normal, LeftDown, Pressed, {"pressed"}},
         {{MoveOn}, Hover, LeftDown, Pressed, {"pressed"}},

@@ -1,6 +1,7 @@
 #include "CountingAllocation.h"
 #include "RootFixture.h"
 
+#include "korvel/gui3d/Button.h"
 #include "korvel/gui3d/Control.h"
 
 #include <array>
@@ -27,6 +28,18 @@ public:
 
 private:
     bool takes;
+};
+
+// A button that counts its press and release hooks.
+class CountingButton : public Button {
+public:
+    CountingButton(const graphics::Rect& frame) : Button(frame, application::Message(), "button") {}
+
+    bool onPressed() override { return ++presses, true; }
+    bool onReleased() override { return ++releases, true; }
+
+    long presses = 0;
+    long releases = 0;
 };
 
 // A Root that counts what its own key operations receive.
@@ -265,32 +278,78 @@ private:
     std::size_t next = 0;
 };
 
+bool pointerMessage(UINT message) {
+    return message == WM_MOUSEMOVE || (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONUP);
+}
+
 bool hits(const View& view, const graphics::Point& p) {
     const graphics::Rect& frame = view.getFrame();
     return frame.x <= p.x && p.x <= frame.x + frame.width && frame.y <= p.y &&
            p.y <= frame.y + frame.height;
 }
 
-// Views of every kind, overlapping, some anchored so that resizes move or stretch them.
+// Buttons and other views, overlapping, some anchored so that resizes move or stretch them.
 struct Scene {
     explicit Scene(graphics3d::Context* rendering) : root(rendering) {
+        enum Kind { Declines, Takes, IsButton };
         struct Placed {
             graphics::Rect frame;
-            bool takes;
+            Kind kind;
             std::uint32_t layout;
         };
         const Placed placed[] = {
-            {{10, 10, 60, 30}, true, 0},     {{60, 30, 60, 30}, true, 0},
-            {{0, 0, 240, 180}, false, 0x33}, {{150, 100, 80, 70}, true, 0x22},
-            {{20, 90, 100, 60}, true, 0x33}, {{100, 50, 40, 40}, false, 0},
+            {{10, 10, 60, 30}, IsButton, 0},    {{60, 30, 60, 30}, IsButton, 0},
+            {{0, 0, 240, 180}, Declines, 0x33}, {{150, 100, 80, 70}, IsButton, 0x22},
+            {{120, 20, 50, 50}, Takes, 0},      {{20, 90, 100, 60}, IsButton, 0x33},
+            {{100, 50, 40, 40}, Declines, 0},   {{130, 40, 60, 40}, IsButton, 0},
         };
         for (const Placed& p : placed) {
-            auto* view = new Taker(p.frame, p.takes);
+            View* view = nullptr;
+            if (p.kind == IsButton) {
+                auto* button = new CountingButton(p.frame);
+                buttons[buttonCount++] = button;
+                view = button;
+            } else {
+                view = new Taker(p.frame, p.kind == Takes);
+            }
             view->setLayout(p.layout);
             root.addView(view);
             view->release();
         }
         root.activate();
+    }
+
+    // What must hold of every button after `step`, which the hands have just made.
+    const char* buttonFault(const Step& step, const Hands& hands,
+                            const std::array<long, 8>& pressesBefore) const {
+        for (int i = 0; i < buttonCount; ++i) {
+            const CountingButton& b = *buttons[i];
+            bool pressed = b.getState() == Button::Pressed;
+            if (b.releases > b.presses || b.presses > b.releases + 1) {
+                return "a press was released twice or not at all";
+            }
+            if (pressed != (b.presses == b.releases + 1)) {
+                return "a button is pressed without its press hook, or left without its release";
+            }
+            if (pressed && !hands.leftHeld()) {
+                return "a button is pressed with the left button up";
+            }
+            if (pressed && (step.message == WM_LBUTTONUP || step.message == WM_MOUSELEAVE)) {
+                return "a button stayed pressed after the release or the leave";
+            }
+            if (b.presses > pressesBefore[i] && !hits(b, hands.point())) {
+                return "a button was pressed away from the pointer";
+            }
+        }
+        return nullptr;
+    }
+
+    std::array<long, 8> presses() const {
+        std::array<long, 8> counts{};
+        for (int i = 0; i < buttonCount; ++i) {
+            counts[i] = buttons[i]->presses;
+        }
+        return counts;
     }
 
     bool has(const View* view) const {
@@ -303,6 +362,8 @@ struct Scene {
     }
 
     CountingRoot root;
+    std::array<CountingButton*, 8> buttons{};
+    int buttonCount = 0;
 };
 
 struct Fault {
@@ -310,20 +371,19 @@ struct Fault {
     long step = -1;
 };
 
-TEST_F(RootRandomTest, LongRandomInputKeepsHoverKeysAndHeapSound) {
+TEST_F(RootRandomTest, LongRandomInputKeepsHoverButtonsKeysAndHeapSound) {
     restPointerOnWindow();
     if (HasFatalFailure()) {
         return;
     }
     constexpr long Steps = 20000;
     constexpr long WarmSteps = 2000;
-    for (std::uint32_t seed : {1u, 2u, 3u, 17u, 2024u}) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
         window->reset();
         Scene scene(window->rendering());
         Hands hands(seed);
         Trail trail;
         Fault fault;
-        graphics::Point lastMove{-1, -1};
         std::uint64_t warmAllocations = 0;
         for (long i = 0; i < Steps && fault.what == nullptr; ++i) {
             if (i == WarmSteps) {
@@ -334,6 +394,7 @@ TEST_F(RootRandomTest, LongRandomInputKeepsHoverKeysAndHeapSound) {
             Step step = hands.next(client.right, client.bottom);
             trail.add(step);
             View* hoverBefore = scene.root.getHover();
+            std::array<long, 8> pressesBefore = scene.presses();
             if (step.message == WM_SIZE) {
                 SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, step.height,
                              SWP_NOMOVE | SWP_NOZORDER);
@@ -343,21 +404,22 @@ TEST_F(RootRandomTest, LongRandomInputKeepsHoverKeysAndHeapSound) {
             window->received.clear();
 
             View* hover = scene.root.getHover();
-            if (step.message == WM_MOUSEMOVE) {
-                lastMove = hands.point();
-            }
             if (hover != nullptr && !scene.has(hover)) {
                 fault = {"the hover view is not one of the Root's", i};
             } else if (step.message == WM_MOUSEMOVE && hover != nullptr &&
-                       !hits(*hover, lastMove)) {
+                       !hits(*hover, hands.point())) {
                 fault = {"the hover view is not under the pointer", i};
-            } else if (step.message != WM_MOUSEMOVE && hover != hoverBefore && hover != nullptr) {
-                fault = {"the hover view changed without a move", i};
+            } else if (hover != hoverBefore && hover != nullptr && !hits(*hover, hands.point())) {
+                fault = {"the hover view changed to one away from the pointer", i};
+            } else if (hover != hoverBefore && hover != nullptr && !pointerMessage(step.message)) {
+                fault = {"the hover view changed without a mouse message", i};
             } else if (step.message == WM_MOUSELEAVE && hover != nullptr) {
                 fault = {"the hover view stayed after the pointer left", i};
             } else if (scene.root.keyDowns != hands.keyDowns() ||
                        scene.root.keyUps != hands.keyUps() || scene.root.chars != hands.chars()) {
                 fault = {"a key was lost, doubled or repeated", i};
+            } else if (const char* what = scene.buttonFault(step, hands, pressesBefore)) {
+                fault = {what, i};
             }
         }
         ASSERT_TRUE(fault.what == nullptr)

@@ -119,8 +119,10 @@ TEST_F(RootRoutingTest, BothEdgesOfAFrameHit) {
 }
 
 TEST_F(RootRoutingTest, ButtonMessagesReachTheViewUnderThePointerWithTheirWord) {
+    restPointerOnWindow();
     Scene scene(window->rendering());
-    scene.add("a", {10, 10, 100, 100});
+    RecordingView* a = scene.add("a", {10, 10, 100, 100});
+    send(WM_MOUSEMOVE, 0, at(30, 40));
     struct Case {
         UINT message;
         unsigned word;
@@ -135,7 +137,39 @@ TEST_F(RootRoutingTest, ButtonMessagesReachTheViewUnderThePointerWithTheirWord) 
         EXPECT_THAT(scene.log, ElementsAre(Call{"a", "button", {20, 30}, c.word}));
     }
     EXPECT_THAT(window->received, IsEmpty());
-    EXPECT_EQ(scene.root.getHover(), nullptr) << "buttons do not change the hover view";
+    EXPECT_EQ(scene.root.getHover(), a) << "buttons do not change the hover view";
+}
+
+// The pointer can rest on a view that is not the hover view: the window may appear under it,
+// or a resize may move views under it. A left press then first moves there.
+TEST_F(RootRoutingTest, ALeftPressWhereTheHoverViewMayBeStaleFirstMovesToItsPoint) {
+    restPointerOnWindow();
+    Scene scene(window->rendering());
+    RecordingView* a = scene.add("a", {10, 10, 100, 100});
+    EXPECT_EQ(send(WM_LBUTTONDOWN, MK_LBUTTON, at(30, 40)), 0);
+    EXPECT_THAT(scene.log,
+                ElementsAre(entered("a", 20, 30), entered("a", 30, 40), moved("a", 20, 30),
+                            Call{"a", "button", {20, 30}, gui::input::LeftDown}));
+    EXPECT_EQ(scene.root.getHover(), a);
+    EXPECT_TRUE(scene.root.isMouseInside());
+
+    scene.log.clear();
+    EXPECT_EQ(send(WM_LBUTTONUP, 0, at(30, 40)), 0);
+    EXPECT_EQ(send(WM_LBUTTONDOWN, MK_LBUTTON, at(30, 40)), 0);
+    EXPECT_THAT(scene.log, ElementsAre(Call{"a", "button", {20, 30}, gui::input::LeftUp},
+                                       Call{"a", "button", {20, 30}, gui::input::LeftDown}))
+        << "no move while the hover view is known";
+    send(WM_LBUTTONUP, 0, at(30, 40));
+
+    // The first resize moves a view anchored right and bottom by the whole size.
+    a->setLayout(View::AnchorRight | View::AnchorBottom);
+    SetWindowPos(window->hwnd, nullptr, 0, 0, GlWindow::Width + 10, GlWindow::Height,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    ASSERT_GT(a->getFrame().x, 30.0f);
+    scene.log.clear();
+    EXPECT_EQ(send(WM_LBUTTONDOWN, MK_LBUTTON, at(30, 40)), 0);
+    EXPECT_THAT(scene.log, ElementsAre(left("a"))) << "the press finds no view under it";
+    EXPECT_EQ(scene.root.getHover(), nullptr);
 }
 
 TEST_F(RootRoutingTest, AnInactiveRootPassesInputOnButStillResizes) {

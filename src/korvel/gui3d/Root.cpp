@@ -301,6 +301,14 @@ LRESULT Root::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     case WM_MOUSEMOVE:
         return handleMouseMove(wParam, lParam);
     case WM_LBUTTONDOWN:
+        // A resting pointer may be over another view than the hover view: before the first
+        // move, or after a resize has moved the views. The move the window system does not
+        // send is made here, so that a view pressed is the one that gets the leave.
+        if (!mouseInside || hoverStale) {
+            handleMouseMove(wParam & ~MK_LBUTTON, lParam);
+        }
+        onMouseButton(input::pointOf(lParam), input::buttonState(message));
+        return 0;
     case WM_LBUTTONUP:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
@@ -326,6 +334,7 @@ LRESULT Root::handleSize(HWND handle, WPARAM wParam, LPARAM lParam) {
     size = {static_cast<float>(client.right - client.left),
             static_cast<float>(client.bottom - client.top)};
     onResized(size);
+    hoverStale = true;
     return passOn(handle, WM_SIZE, wParam, lParam);
 }
 
@@ -361,6 +370,7 @@ LRESULT Root::handleMouseMove(WPARAM wParam, LPARAM lParam) {
         _TrackMouseEvent(&track);
     }
     onMouseMoved(point, state);
+    hoverStale = false;
     return 0;
 }
 

@@ -94,6 +94,8 @@ private:
     HWND hwnd = nullptr;
     WNDPROC previousWindowProcedure = nullptr;
     bool mouseInside = false;
+    // Set by a resize, which may move views under a resting pointer; cleared by a move.
+    bool hoverStale = false;
 };
 
 } // namespace korvel::gui3d
