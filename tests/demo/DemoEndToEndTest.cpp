@@ -76,12 +76,32 @@ std::string text(const Picture& picture, int x, int y) {
         return "outside the " + std::to_string(picture.width) + " x " +
                std::to_string(picture.height) + " view";
     }
-    return text(picture, x, y);
+    return text(picture.at(x, y));
 }
 
 bool shows(const Picture& picture, int x, int y, const Rgb& color, int tolerance = 2) {
     return x >= 0 && y >= 0 && x < picture.width && y < picture.height &&
            near(picture.at(x, y), color, tolerance);
+}
+
+// Calls `visit(x, y)` for each pixel of `color` within `within`.
+template <typename Visit>
+void forEachOf(const Picture& picture, const Rgb& color, const Area& within, Visit visit) {
+    for (int y = std::max(within.y, 0); y < std::min(within.y + within.height, picture.height);
+         ++y) {
+        for (int x = std::max(within.x, 0); x < std::min(within.x + within.width, picture.width);
+             ++x) {
+            if (near(picture.at(x, y), color)) {
+                visit(x, y);
+            }
+        }
+    }
+}
+
+int count(const Picture& picture, const Rgb& color, const Area& within) {
+    int found = 0;
+    forEachOf(picture, color, within, [&](int, int) { ++found; });
+    return found;
 }
 
 // The smallest area holding every pixel of `color` within `within`; empty when there is none.
@@ -90,25 +110,20 @@ Area extentOf(const Picture& picture, const Rgb& color, const Area& within) {
     int top = within.y + within.height;
     int right = within.x - 1;
     int bottom = within.y - 1;
-    for (int y = std::max(within.y, 0); y < std::min(within.y + within.height, picture.height);
-         ++y) {
-        for (int x = std::max(within.x, 0); x < std::min(within.x + within.width, picture.width);
-             ++x) {
-            if (near(picture.at(x, y), color)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
+    forEachOf(picture, color, within, [&](int x, int y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    });
     if (right < left) {
         return {0, 0, 0, 0};
     }
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// Whether `color` lies on the line x or y = `edge` (give -1 for the other), within a pixel.
+// Whether `color` lies at (x, y) or one pixel across the edge through it: beside it on a
+// vertical edge, above or below it on a horizontal one.
 bool outlineAt(const Picture& picture, int x, int y, bool vertical, const Rgb& color) {
     for (int offset = -1; offset <= 1; ++offset) {
         if (shows(picture, vertical ? x + offset : x, vertical ? y : y + offset, color)) {
@@ -174,23 +189,19 @@ void expectText(const Picture& picture) {
         ASSERT_GT(glyphs.width, 0) << "nothing in " << text(line.color);
         EXPECT_GE(glyphs.x, 10);
         EXPECT_GT(glyphs.width, 100) << "fewer glyphs than the sample text has";
-        // Round glyphs may dip a pixel below the baseline.
-        EXPECT_LE(glyphs.y + glyphs.height, line.baseline + 2);
+        // Round glyphs and the script face's swashes dip a few pixels below the baseline;
+        // the bulk of the line lies above it.
+        EXPECT_LE(glyphs.y + glyphs.height, line.baseline + 4);
         EXPECT_GT(glyphs.y + glyphs.height, line.baseline - 4);
+        int below = count(picture, line.color, {0, line.baseline, picture.width, 4});
+        EXPECT_LT(below * 20, count(picture, line.color, {0, 0, picture.width, line.baseline}))
+            << below << " pixels of the line lie below its baseline";
         EXPECT_GE(glyphs.y, line.baseline - 40);
     }
 }
 
 class DemoEndToEndTest : public DemoProgramTest {
 protected:
-    // The picture of the program's view as the X server shows it.
-    Picture view(XWindow window) { return server.capture(viewOf(window)); }
-
-    XWindow viewOf(XWindow window) {
-        std::vector<XWindow> children = server.childrenOf(window);
-        return children.empty() ? window : children.front();
-    }
-
     // Waits until button 1 shows `colors` in a frame.
     void expectButtonOneBecomes(XWindow window, const ButtonColors& colors) {
         Picture seen;
@@ -223,7 +234,7 @@ TEST_F(DemoEndToEndTest, ShowsTheSceneAndItsButtonsFollowThePointer) {
 
     server.moveTo(window, 300, 380);
     Picture seen;
-    ASSERT_TRUE(eventually([&] {
+    EXPECT_TRUE(eventually([&] {
         seen = view(window);
         return shows(seen, 14, 14, Normal.fill);
     })) << "button 1 is not in its normal colours";

@@ -14,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -73,6 +74,8 @@ protected:
         if (std::string(KORVEL_DEMO_PROGRAM).empty()) {
             GTEST_SKIP() << "the program korvel-demo is not built in this configuration";
         }
+        // The program's window may be unmapped or gone when it is read.
+        platform::testing::tolerateXErrors();
         scratch = std::filesystem::temp_directory_path() /
                   ("korvel-demo-" + std::to_string(std::random_device()()));
         std::filesystem::remove_all(scratch);
@@ -103,20 +106,34 @@ protected:
         ASSERT_TRUE(program->started()) << program->startError();
     }
 
-    // Waits for the program's window to show its first frames.
+    // The program's view: the one child of its top-level window.
+    XWindow viewOf(XWindow window) {
+        std::vector<XWindow> children = server.childrenOf(window);
+        return children.empty() ? window : children.front();
+    }
+
+    // The picture of the program's view as the X server shows it.
+    Picture view(XWindow window) { return server.capture(viewOf(window)); }
+
+    // Starts the program and waits for its window to show a first frame: anything but one
+    // colour all over.
     XWindow startShowing() {
         start();
         XWindow found{};
         bool shown = eventually(
             [&] {
                 found = server.findTopLevel("Korvel");
-                return found != XWindow{} && near(server.pixel(found, 455, 415), {0, 0, 0}) &&
-                       !near(server.pixel(found, 14, 14), {0, 0, 0});
+                if (found == XWindow{}) {
+                    return false;
+                }
+                Picture seen = view(found);
+                return std::any_of(seen.rgb.begin(), seen.rgb.end(),
+                                   [&](std::uint8_t byte) { return byte != seen.rgb.front(); });
             },
             std::chrono::seconds(30));
         EXPECT_TRUE(shown) << "no drawn \"Korvel\" window; the program says: "
                            << program->errorOutput();
-        return found;
+        return shown ? found : XWindow{};
     }
 
     // Runs the program to its end, which must come within 30 seconds, with status 2, no core
