@@ -18,66 +18,60 @@ VOID WINAPI SetLastError(DWORD errorCode) {
 
 namespace korvel::platform {
 
+namespace {
+
+struct ErrnoMapping {
+    int error;
+    DWORD code;
+};
+
+constexpr ErrnoMapping errnoMappings[] = {
+    {ENOENT, ERROR_FILE_NOT_FOUND},
+    {ENOTDIR, ERROR_PATH_NOT_FOUND},
+    {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    {EACCES, ERROR_ACCESS_DENIED},
+    {EPERM, ERROR_ACCESS_DENIED},
+    {EISDIR, ERROR_ACCESS_DENIED},
+    {EBADF, ERROR_INVALID_HANDLE},
+    {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    {EROFS, ERROR_WRITE_PROTECT},
+    {EBUSY, ERROR_SHARING_VIOLATION},
+    {ETXTBSY, ERROR_SHARING_VIOLATION},
+    {EEXIST, ERROR_FILE_EXISTS},
+    {EINVAL, ERROR_INVALID_PARAMETER},
+    {EPIPE, ERROR_BROKEN_PIPE},
+    {ENXIO, ERROR_OPEN_FAILED},
+    {ENODEV, ERROR_OPEN_FAILED},
+    {ENOSPC, ERROR_DISK_FULL},
+    {EDQUOT, ERROR_DISK_FULL},
+    {EFBIG, ERROR_FILE_TOO_LARGE},
+    {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+    {ESPIPE, ERROR_SEEK_ON_DEVICE},
+    {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+    {ENOMEDIUM, ERROR_NOT_READY},
+    {EMEDIUMTYPE, ERROR_UNRECOGNIZED_MEDIA},
+    {ESTALE, ERROR_FILE_INVALID},
+    {EUCLEAN, ERROR_FILE_INVALID},
+    {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
+    {EOPNOTSUPP, ERROR_NOT_SUPPORTED},
+};
+
+} // namespace
+
 DWORD errorFromErrno(int error, DWORD ioFault) {
-    switch (error) {
-    case 0:
+    if (error == 0) {
         return ERROR_SUCCESS;
-    case ENOENT:
-        return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return ERROR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE:
-        return ERROR_TOO_MANY_OPEN_FILES;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return ERROR_ACCESS_DENIED;
-    case EBADF:
-        return ERROR_INVALID_HANDLE;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    case EROFS:
-        return ERROR_WRITE_PROTECT;
-    case EIO:
-        return ioFault;
-    case EBUSY:
-    case ETXTBSY:
-        return ERROR_SHARING_VIOLATION;
-    case EEXIST:
-        return ERROR_FILE_EXISTS;
-    case EINVAL:
-        return ERROR_INVALID_PARAMETER;
-    case EPIPE:
-        return ERROR_BROKEN_PIPE;
-    case ENXIO:
-    case ENODEV:
-        return ERROR_OPEN_FAILED;
-    case ENOSPC:
-    case EDQUOT:
-        return ERROR_DISK_FULL;
-    case EFBIG:
-        return ERROR_FILE_TOO_LARGE;
-    case ENAMETOOLONG:
-        return ERROR_FILENAME_EXCED_RANGE;
-    case ESPIPE:
-        return ERROR_SEEK_ON_DEVICE;
-    case ENOTEMPTY:
-        return ERROR_DIR_NOT_EMPTY;
-    case ENOMEDIUM:
-        return ERROR_NOT_READY;
-    case EMEDIUMTYPE:
-        return ERROR_UNRECOGNIZED_MEDIA;
-    case ESTALE:
-    case EUCLEAN:
-        return ERROR_FILE_INVALID;
-    case ELOOP:
-        return ERROR_CANT_RESOLVE_FILENAME;
-    case EOPNOTSUPP:
-        return ERROR_NOT_SUPPORTED;
-    default:
-        return ERROR_GEN_FAILURE;
     }
+    if (error == EIO) {
+        return ioFault;
+    }
+    for (const ErrnoMapping& mapping : errnoMappings) {
+        if (mapping.error == error) {
+            return mapping.code;
+        }
+    }
+    return ERROR_GEN_FAILURE;
 }
 
 } // namespace korvel::platform

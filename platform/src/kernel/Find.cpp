@@ -119,6 +119,36 @@ std::vector<std::string> matchingNames(DIR* directory, std::string_view pattern)
     return names;
 }
 
+// A search path's folder and the pattern its names are matched against.
+struct SearchPath {
+    std::string directory;
+    std::string pattern;
+};
+
+SearchPath splitSearchPath(const std::string& path) {
+    const auto separator = path.find_last_of('/');
+    if (separator == std::string::npos)
+        return {".", path};
+    return {separator == 0 ? "/" : path.substr(0, separator), path.substr(separator + 1)};
+}
+
+// The records of the names in the folder that match; the error when there are none.
+DWORD findRecords(const SearchPath& search, std::vector<WIN32_FIND_DATAA>& records) {
+    const Directory directory(opendir(search.directory.c_str()));
+    if (!directory)
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : errorFromErrno(errno);
+    try {
+        for (const std::string& name : matchingNames(directory.get(), search.pattern)) {
+            WIN32_FIND_DATAA record;
+            if (describe(dirfd(directory.get()), name, record))
+                records.push_back(record);
+        }
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+    return records.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
+}
+
 } // namespace
 
 } // namespace korvel::platform
@@ -131,35 +161,13 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findFileData) {
     const std::string path = toPosixPath(fileName);
     if (path.empty())
         return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
-    const auto separator = path.find_last_of('/');
-    const std::string directoryPath = separator == std::string::npos ? "."
-                                      : separator == 0               ? "/"
-                                                                     : path.substr(0, separator);
-    const std::string_view pattern = separator == std::string::npos
-                                         ? std::string_view(path)
-                                         : std::string_view(path).substr(separator + 1);
-    if (directoryPath.find_first_of("*?") != std::string::npos)
+    const SearchPath search = splitSearchPath(path);
+    if (search.directory.find_first_of("*?") != std::string::npos)
         return fail(ERROR_INVALID_NAME, INVALID_HANDLE_VALUE);
 
-    const Directory directory(opendir(directoryPath.c_str()));
-    if (!directory) {
-        const DWORD error =
-            errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : errorFromErrno(errno);
-        return fail(error, INVALID_HANDLE_VALUE);
-    }
     std::vector<WIN32_FIND_DATAA> records;
-    try {
-        for (const std::string& name : matchingNames(directory.get(), pattern)) {
-            WIN32_FIND_DATAA record;
-            if (describe(dirfd(directory.get()), name, record))
-                records.push_back(record);
-        }
-    } catch (const std::bad_alloc&) {
-        return fail(ERROR_NOT_ENOUGH_MEMORY, INVALID_HANDLE_VALUE);
-    }
-    if (records.empty())
-        return fail(ERROR_FILE_NOT_FOUND, INVALID_HANDLE_VALUE);
-
+    if (const DWORD error = findRecords(search, records); error != ERROR_SUCCESS)
+        return fail(error, INVALID_HANDLE_VALUE);
     const WIN32_FIND_DATAA first = records.front();
     records.erase(records.begin());
     const HANDLE handle = createHandle<FindObject>(std::move(records));

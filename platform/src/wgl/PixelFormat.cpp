@@ -62,6 +62,28 @@ BYTE shiftOf(unsigned long mask) {
     return mask == 0 ? 0 : static_cast<BYTE>(std::countr_zero(mask));
 }
 
+// The colour channels of an RGBA configuration: their sizes and, from its visual, their shifts.
+void describeColours(Display* display, GLXFBConfig config, PIXELFORMATDESCRIPTOR& pfd) {
+    auto get = [display, config](int name) {
+        return static_cast<BYTE>(attribute(display, config, name));
+    };
+    pfd.cRedBits = get(GLX_RED_SIZE);
+    pfd.cGreenBits = get(GLX_GREEN_SIZE);
+    pfd.cBlueBits = get(GLX_BLUE_SIZE);
+    pfd.cAlphaBits = get(GLX_ALPHA_SIZE);
+    pfd.cColorBits = static_cast<BYTE>(pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits);
+    if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
+        pfd.cRedShift = shiftOf(visual->red_mask);
+        pfd.cGreenShift = shiftOf(visual->green_mask);
+        pfd.cBlueShift = shiftOf(visual->blue_mask);
+        XFree(visual);
+    }
+    if (pfd.cAlphaBits != 0) {
+        pfd.cAlphaShift = std::max({pfd.cRedShift + pfd.cRedBits, pfd.cGreenShift + pfd.cGreenBits,
+                                    pfd.cBlueShift + pfd.cBlueBits});
+    }
+}
+
 PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config) {
     auto get = [display, config](int name) {
         return static_cast<BYTE>(attribute(display, config, name));
@@ -79,22 +101,7 @@ PIXELFORMATDESCRIPTOR describe(Display* display, GLXFBConfig config) {
     bool rgba = (attribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
     pfd.iPixelType = rgba ? PFD_TYPE_RGBA : PFD_TYPE_COLORINDEX;
     if (rgba) {
-        pfd.cRedBits = get(GLX_RED_SIZE);
-        pfd.cGreenBits = get(GLX_GREEN_SIZE);
-        pfd.cBlueBits = get(GLX_BLUE_SIZE);
-        pfd.cAlphaBits = get(GLX_ALPHA_SIZE);
-        pfd.cColorBits = static_cast<BYTE>(pfd.cRedBits + pfd.cGreenBits + pfd.cBlueBits);
-        if (XVisualInfo* visual = glXGetVisualFromFBConfig(display, config)) {
-            pfd.cRedShift = shiftOf(visual->red_mask);
-            pfd.cGreenShift = shiftOf(visual->green_mask);
-            pfd.cBlueShift = shiftOf(visual->blue_mask);
-            XFree(visual);
-        }
-        if (pfd.cAlphaBits != 0) {
-            pfd.cAlphaShift =
-                std::max({pfd.cRedShift + pfd.cRedBits, pfd.cGreenShift + pfd.cGreenBits,
-                          pfd.cBlueShift + pfd.cBlueBits});
-        }
+        describeColours(display, config, pfd);
     } else {
         pfd.cColorBits = get(GLX_BUFFER_SIZE);
     }

@@ -100,6 +100,50 @@ std::optional<Target> targetOf(HDC hdc) {
         });
 }
 
+struct Claim {
+    GlContext* context;
+    Display* display;
+    GLXContext glx;
+    bool wasCurrent;
+};
+
+// Marks the context current before the lock is dropped to bind it, so that no other thread
+// binds or deletes it meanwhile; nothing, with the last error set, when it may not be bound
+// to `target` on the calling thread.
+std::optional<Claim> claim(HGLRC handle, const Target& target) {
+    WglTable& table = WglTable::instance();
+    std::lock_guard guard(table.lock);
+    GlContext* context = table.find(handle);
+    if (context == nullptr || context->display == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return std::nullopt;
+    }
+    if (context->current && binding.context != handle) {
+        SetLastError(ERROR_BUSY);
+        return std::nullopt;
+    }
+    if (context->pixelFormat != target.pixelFormat) {
+        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
+        return std::nullopt;
+    }
+    Claim claimed{context, context->display, context->context, context->current};
+    context->current = true;
+    return claimed;
+}
+
+// Records the bound context as the calling thread's, giving up the one it had before.
+void becomeCurrent(HDC hdc, HGLRC handle) {
+    WglTable& table = WglTable::instance();
+    std::lock_guard guard(table.lock);
+    if (binding.context != nullptr && binding.context != handle) {
+        if (GlContext* previous = table.find(binding.context)) {
+            previous->current = false;
+        }
+    }
+    binding.context = handle;
+    binding.hdc = hdc;
+}
+
 // Whether the context advertises an extension of the vendor whose tag ends `name`
 // ("ARB" in glActiveTextureARB); names without a tag are core functions.
 bool vendorAdvertised(std::string_view name) {
@@ -213,45 +257,22 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
     if (!target) {
         return FALSE;
     }
-    WglTable& table = WglTable::instance();
-    std::unique_lock guard(table.lock);
-    GlContext* context = table.find(handle);
-    if (context == nullptr || context->display == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    std::optional<Claim> claimed = claim(handle, *target);
+    if (!claimed) {
         return FALSE;
     }
-    if (context->current && binding.context != handle) {
-        SetLastError(ERROR_BUSY);
-        return FALSE;
-    }
-    if (context->pixelFormat != target->pixelFormat) {
-        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
-        return FALSE;
-    }
-    // Claimed before the lock is dropped, so that no other thread binds it meanwhile.
-    bool wasCurrent = context->current;
-    context->current = true;
-    Display* display = context->display;
-    GLXContext glx = context->context;
-    guard.unlock();
-
-    auto glxGuard = korvel::platform::lockGlx(display);
-    bool bound = glXMakeContextCurrent(display, target->drawable, target->drawable, glx);
+    auto glxGuard = korvel::platform::lockGlx(claimed->display);
+    bool bound =
+        glXMakeContextCurrent(claimed->display, target->drawable, target->drawable, claimed->glx);
     glxGuard.unlock();
     if (!bound) {
-        guard.lock();
-        context->current = wasCurrent;
+        WglTable& table = WglTable::instance();
+        std::lock_guard guard(table.lock);
+        claimed->context->current = claimed->wasCurrent;
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    guard.lock();
-    if (binding.context != nullptr && binding.context != handle) {
-        if (GlContext* previous = table.find(binding.context)) {
-            previous->current = false;
-        }
-    }
-    binding.context = handle;
-    binding.hdc = hdc;
+    becomeCurrent(hdc, handle);
     // Registers the release at thread end.
     static_cast<void>(&bindingRelease);
     return TRUE;

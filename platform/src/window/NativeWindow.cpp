@@ -26,6 +26,38 @@ std::string utf8Of(const std::string& text) {
     return result;
 }
 
+// Moves the children of `window` to its new X window `replacement`, destroys the old one,
+// and gives the new one the old one's protocols and mapping.
+void replaceXWindow(WindowRecord& window, ::Window replacement, Colormap colormap,
+                    VisualID visual) {
+    ThreadWindows& windows = *window.queue->windowsIfAny();
+    Display* display = window.display;
+    for (WindowRecord* child : windows.all()) {
+        if (child->parent == window.handle) {
+            XReparentWindow(display, child->window, replacement, child->rect.left, child->rect.top);
+        }
+    }
+    ::Window old = window.window;
+    if (window.colormap != None) {
+        XFreeColormap(display, window.colormap);
+    }
+    window.window = replacement;
+    window.colormap = colormap;
+    window.visual = visual;
+    windows.rekey(old, window);
+    XDestroyWindow(display, old);
+    if (window.parent == nullptr) {
+        setUpTopLevel(window, windows);
+    }
+    if (window.visible) {
+        if (window.parent == nullptr) {
+            windows.map(window);
+        } else {
+            XMapWindow(display, replacement);
+        }
+    }
+}
+
 } // namespace
 
 ::Window makeXWindow(Display* display, ::Window parent, const RECT& rect, long events,
@@ -63,7 +95,6 @@ void setXTitle(WindowRecord& window) {
 }
 
 bool recreateWindow(WindowRecord& window, const XVisualInfo& visual) {
-    ThreadWindows* windows = window.queue->windowsIfAny();
     WindowRecord* parent = findWindow(window.parent);
     Display* display = window.display;
     ::Window parentX = parent != nullptr ? parent->window : RootWindow(display, visual.screen);
@@ -78,30 +109,7 @@ bool recreateWindow(WindowRecord& window, const XVisualInfo& visual) {
         XFreeColormap(display, colormap);
         return false;
     }
-    for (WindowRecord* child : windows->all()) {
-        if (child->parent == window.handle) {
-            XReparentWindow(display, child->window, replacement, child->rect.left, child->rect.top);
-        }
-    }
-    ::Window old = window.window;
-    if (window.colormap != None) {
-        XFreeColormap(display, window.colormap);
-    }
-    window.window = replacement;
-    window.colormap = colormap;
-    window.visual = visual.visualid;
-    windows->rekey(old, window);
-    XDestroyWindow(display, old);
-    if (window.parent == nullptr) {
-        setUpTopLevel(window, *windows);
-    }
-    if (window.visible) {
-        if (window.parent == nullptr) {
-            windows->map(window);
-        } else {
-            XMapWindow(display, replacement);
-        }
-    }
+    replaceXWindow(window, replacement, colormap, visual.visualid);
     return true;
 }
 

@@ -172,20 +172,15 @@ void ThreadWindows::handle(XEvent& event) {
         break;
     case EnterNotify:
     case LeaveNotify:
-        if (event.xcrossing.mode == NotifyNormal) {
-            crossing(window, event.xcrossing);
-        }
+        crossing(window, event.xcrossing);
         break;
     case KeyPress:
     case KeyRelease:
         keyEvent(window, event.xkey, event.type == KeyPress);
         break;
-    case Expose: {
-        RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
-                  event.xexpose.y + event.xexpose.height};
-        InvalidateRect(window.handle, &area, TRUE);
+    case Expose:
+        exposed(window, event.xexpose);
         break;
-    }
     case ConfigureNotify:
         configured(window, event.xconfigure);
         break;
@@ -194,24 +189,39 @@ void ThreadWindows::handle(XEvent& event) {
         break;
     case FocusIn:
     case FocusOut:
-        if (window.parent == nullptr && event.xfocus.mode != NotifyGrab &&
-            event.xfocus.mode != NotifyUngrab && event.xfocus.detail != NotifyPointer &&
-            event.xfocus.detail != NotifyInferior) {
-            if (event.type == FocusIn) {
-                activate(window.handle);
-            } else {
-                deactivate(window.handle);
-            }
-        }
+        focusChanged(window, event.xfocus);
         break;
     case ClientMessage:
-        if (event.xclient.message_type == names.protocols &&
-            static_cast<Atom>(event.xclient.data.l[0]) == names.deleteWindow) {
-            SendMessageA(window.handle, WM_CLOSE, 0, 0);
-        }
+        clientMessage(window, event.xclient);
         break;
     default:
         break;
+    }
+}
+
+void ThreadWindows::exposed(WindowRecord& window, const XExposeEvent& event) {
+    RECT area{event.x, event.y, event.x + event.width, event.y + event.height};
+    InvalidateRect(window.handle, &area, TRUE);
+}
+
+// Only a top-level window's own focus changes count, not those of grabs or of the pointer.
+void ThreadWindows::focusChanged(WindowRecord& window, const XFocusChangeEvent& event) {
+    if (window.parent != nullptr || event.mode == NotifyGrab || event.mode == NotifyUngrab ||
+        event.detail == NotifyPointer || event.detail == NotifyInferior) {
+        return;
+    }
+    if (event.type == FocusIn) {
+        activate(window.handle);
+    } else {
+        deactivate(window.handle);
+    }
+}
+
+// The window manager's close request becomes WM_CLOSE.
+void ThreadWindows::clientMessage(WindowRecord& window, const XClientMessageEvent& event) {
+    if (event.message_type == names.protocols &&
+        static_cast<Atom>(event.data.l[0]) == names.deleteWindow) {
+        SendMessageA(window.handle, WM_CLOSE, 0, 0);
     }
 }
 
@@ -267,26 +277,9 @@ void ThreadWindows::pointerEvent(WindowRecord& window, int x, int y, int rootX, 
     WindowRecord* under = windowUnder(*top, here);
     WindowRecord* target = captureWindow != nullptr ? findWindow(captureWindow) : under;
     updateHover(under != nullptr ? under->handle : nullptr);
-    // Client coordinates of `target`, from the event's own window where they share a top level.
-    auto local = [&] {
-        POINT origin = clientOrigin(*target);
-        WindowRecord* targetTop = topLevelOf(*target);
-        if (targetTop == top) {
-            return pointParam(here.x - origin.x, here.y - origin.y);
-        }
-        return pointParam(rootX - targetTop->rect.left - origin.x,
-                          rootY - targetTop->rect.top - origin.y);
-    };
     WPARAM keys = mouseKeys(state);
-    if (type == MotionNotify) {
-        if (target != nullptr) {
-            queueInput(target->handle, WM_MOUSEMOVE, keys, local(), 0, false);
-        }
-        return;
-    }
-    bool press = type == ButtonPress;
     if (button == Button4 || button == Button5) {
-        if (press && target != nullptr) {
+        if (type == ButtonPress && target != nullptr) {
             SHORT delta = button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA;
             queueInput(target->handle, WM_MOUSEWHEEL,
                        MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
@@ -294,6 +287,29 @@ void ThreadWindows::pointerEvent(WindowRecord& window, int x, int y, int rootX, 
         }
         return;
     }
+    LPARAM point = target != nullptr ? pointIn(*target, *top, here, POINT{rootX, rootY}) : 0;
+    if (type == MotionNotify) {
+        if (target != nullptr) {
+            queueInput(target->handle, WM_MOUSEMOVE, keys, point, 0, false);
+        }
+        return;
+    }
+    buttonEvent(target, button, type == ButtonPress, keys, point);
+}
+
+LPARAM ThreadWindows::pointIn(WindowRecord& target, const WindowRecord& top, POINT here,
+                              POINT root) {
+    POINT origin = clientOrigin(target);
+    WindowRecord* targetTop = topLevelOf(target);
+    if (targetTop == &top) {
+        return pointParam(here.x - origin.x, here.y - origin.y);
+    }
+    return pointParam(root.x - targetTop->rect.left - origin.x,
+                      root.y - targetTop->rect.top - origin.y);
+}
+
+void ThreadWindows::buttonEvent(WindowRecord* target, unsigned button, bool press, WPARAM keys,
+                                LPARAM point) {
     struct Button {
         unsigned x;
         WPARAM flag;
@@ -315,11 +331,14 @@ void ThreadWindows::pointerEvent(WindowRecord& window, int x, int y, int rootX, 
             applyKey(b.key, press);
             return;
         }
-        queueInput(target->handle, press ? b.down : b.up, keys, local(), b.key, press);
+        queueInput(target->handle, press ? b.down : b.up, keys, point, b.key, press);
     }
 }
 
 void ThreadWindows::crossing(WindowRecord& window, XCrossingEvent& event) {
+    if (event.mode != NotifyNormal) {
+        return;
+    }
     cursor = POINT{event.x_root, event.y_root};
     if (event.type == LeaveNotify && window.parent == nullptr && event.detail != NotifyInferior) {
         updateHover(nullptr);

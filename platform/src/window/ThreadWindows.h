@@ -91,6 +91,13 @@ private:
     POINT clientOrigin(const WindowRecord& window);
     void pointerEvent(WindowRecord& window, int x, int y, int rootX, int rootY, unsigned state,
                       int type, unsigned button);
+    // `here` in client coordinates of `target`, from those of `top` where `target` is inside
+    // it, else from the screen position `root`.
+    LPARAM pointIn(WindowRecord& target, const WindowRecord& top, POINT here, POINT root);
+    void buttonEvent(WindowRecord* target, unsigned button, bool press, WPARAM keys, LPARAM point);
+    void exposed(WindowRecord& window, const XExposeEvent& event);
+    void focusChanged(WindowRecord& window, const XFocusChangeEvent& event);
+    void clientMessage(WindowRecord& window, const XClientMessageEvent& event);
     void keyEvent(WindowRecord& window, XKeyEvent& event, bool press);
     void configured(WindowRecord& window, XConfigureEvent& event);
     void updateHover(HWND under);

@@ -39,9 +39,9 @@ BOOL showWindow(WindowRecord& window, int command) {
     return wasVisible;
 }
 
-BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy, UINT flags) {
-    HWND hwnd = window.handle;
-    RECT old = rectOf(hwnd);
+// The place and size asked for, with what SWP_NOMOVE and SWP_NOSIZE keep taken from `old`.
+WINDOWPOS askedPosition(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags,
+                        const RECT& old) {
     WINDOWPOS position{hwnd, after, x, y, cx, cy, flags};
     if ((flags & SWP_NOMOVE) != 0) {
         position.x = old.left;
@@ -51,6 +51,29 @@ BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy,
         position.cx = width(old);
         position.cy = height(old);
     }
+    return position;
+}
+
+// Moves and sizes the window to `position`; SWP_NOMOVE and SWP_NOSIZE for what did not change.
+UINT moveAndSize(WindowRecord& window, WINDOWPOS& position, const RECT& old) {
+    position.cx = std::max(position.cx, 0);
+    position.cy = std::max(position.cy, 0);
+    bool moved = position.x != old.left || position.y != old.top;
+    bool sized = position.cx != width(old) || position.cy != height(old);
+    if (moved || sized) {
+        setRect(window,
+                RECT{position.x, position.y, position.x + position.cx, position.y + position.cy});
+        window.configureSerial = NextRequest(window.display);
+        XMoveResizeWindow(window.display, window.window, position.x, position.y, xSize(position.cx),
+                          xSize(position.cy));
+    }
+    return (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+}
+
+BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    HWND hwnd = window.handle;
+    RECT old = rectOf(hwnd);
+    WINDOWPOS position = askedPosition(hwnd, after, x, y, cx, cy, flags, old);
     if ((flags & SWP_NOSENDCHANGING) == 0) {
         SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
     }
@@ -58,17 +81,7 @@ BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy,
     if (record == nullptr) {
         return FALSE;
     }
-    position.cx = std::max(position.cx, 0);
-    position.cy = std::max(position.cy, 0);
-    bool moved = position.x != old.left || position.y != old.top;
-    bool sized = position.cx != width(old) || position.cy != height(old);
-    if (moved || sized) {
-        setRect(*record,
-                RECT{position.x, position.y, position.x + position.cx, position.y + position.cy});
-        record->configureSerial = NextRequest(record->display);
-        XMoveResizeWindow(record->display, record->window, position.x, position.y,
-                          xSize(position.cx), xSize(position.cy));
-    }
+    UINT unchanged = moveAndSize(*record, position, old);
     if ((flags & SWP_NOZORDER) == 0 && after == HWND_TOP) {
         XRaiseWindow(record->display, record->window);
     }
@@ -77,8 +90,9 @@ BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy,
     } else if ((flags & SWP_HIDEWINDOW) != 0) {
         showWindow(*record, SW_HIDE);
     }
-    bool redraw = sized && (record->windowClass->style & (CS_HREDRAW | CS_VREDRAW)) != 0;
-    position.flags |= (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+    bool redraw = (unchanged & SWP_NOSIZE) == 0 &&
+                  (record->windowClass->style & (CS_HREDRAW | CS_VREDRAW)) != 0;
+    position.flags |= unchanged;
     SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
     if (redraw) {
         InvalidateRect(hwnd, nullptr, TRUE);

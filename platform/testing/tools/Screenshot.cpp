@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,40 +30,44 @@ int usage() {
     return 2;
 }
 
-} // namespace
+struct Request {
+    bool close = false;
+    std::string title;
+    std::string output;
+    int seconds = 30;
+};
 
-int main(int argc, char** argv) {
+std::optional<Request> parse(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    bool close = !arguments.empty() && arguments.front() == "--close";
-    if (close) {
+    Request request;
+    request.close = !arguments.empty() && arguments.front() == "--close";
+    if (request.close) {
         arguments.erase(arguments.begin());
     }
     if (arguments.size() < 2 || arguments.size() > 3) {
-        return usage();
+        return std::nullopt;
     }
-    const std::string& title = arguments[0];
-    const std::string& output = arguments[1];
-    int seconds = arguments.size() == 3 ? std::atoi(arguments[2].c_str()) : 30;
-    if (seconds <= 0) {
-        return usage();
+    request.title = arguments[0];
+    request.output = arguments[1];
+    if (arguments.size() == 3) {
+        request.seconds = std::atoi(arguments[2].c_str());
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    korvel::platform::testing::tolerateXErrors();
-    XInput server;
-    if (!server.available()) {
-        std::cerr << "korvel-screenshot: cannot open the X display\n";
-        return 1;
+    if (request.seconds <= 0) {
+        return std::nullopt;
     }
-    Picture picture;
-    XWindow window{};
+    return request;
+}
+
+// Looks for the window until it shows a picture, then takes one more once it has settled;
+// false when none does in time.
+bool capture(XInput& server, const Request& request, XWindow& window, Picture& picture) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.seconds);
     while (!drawn(picture)) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            std::cerr << "korvel-screenshot: no window \"" << title << "\" showed a picture within "
-                      << seconds << " s\n";
-            return 1;
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        window = server.findTopLevel(title);
+        window = server.findTopLevel(request.title);
         if (window != XWindow{}) {
             picture = server.capture(window);
         }
@@ -73,12 +78,35 @@ int main(int argc, char** argv) {
     if (drawn(settled)) {
         picture = settled;
     }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<Request> request = parse(argc, argv);
+    if (!request) {
+        return usage();
+    }
+    korvel::platform::testing::tolerateXErrors();
+    XInput server;
+    if (!server.available()) {
+        std::cerr << "korvel-screenshot: cannot open the X display\n";
+        return 1;
+    }
+    Picture picture;
+    XWindow window{};
+    if (!capture(server, *request, window, picture)) {
+        std::cerr << "korvel-screenshot: no window \"" << request->title
+                  << "\" showed a picture within " << request->seconds << " s\n";
+        return 1;
+    }
     std::string error;
-    bool written = korvel::platform::testing::writePng(picture, output, error);
+    bool written = korvel::platform::testing::writePng(picture, request->output, error);
     if (!written) {
         std::cerr << "korvel-screenshot: " << error << "\n";
     }
-    if (close) {
+    if (request->close) {
         server.sendDeleteWindow(window);
     }
     return written ? 0 : 1;

@@ -276,6 +276,81 @@ RenderedGlyph keepRendered(FT_GlyphSlot slot, std::vector<std::uint8_t>& pending
     return glyph;
 }
 
+std::int64_t rowsOf(int cellCount) {
+    return (cellCount + Font::atlasColumns - 1) / Font::atlasColumns;
+}
+
+// Codes that map to one glyph share its cell, numbered in order of first use.
+void numberCells(FT_Face face, FT_UInt (&glyphOfCode)[Font::codeCount],
+                 container::Map<int, int>& cells) {
+    for (int code = 0; code < Font::codeCount; ++code) {
+        glyphOfCode[code] = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+        int glyph = static_cast<int>(glyphOfCode[code]);
+        if (cells.find(glyph) == cells.end()) {
+            cells.insert(glyph, cells.count());
+        }
+    }
+}
+
+// Every distinct glyph of a face rendered, by cell, and the cell size the largest fixes.
+struct RenderedGlyphs {
+    RenderedGlyph cells[Font::codeCount];
+    std::vector<std::uint8_t> pending;
+    int count = 0;
+    std::int64_t cellWidth = 0;
+    std::int64_t cellHeight = 0;
+};
+
+// A glyph loads and renders the same every time, so each distinct glyph is loaded and
+// rendered once, before the largest of them fixes the cell size.
+void renderCells(FT_Face face, const container::Map<int, int>& cells, RenderedGlyphs& rendered) {
+    const std::int64_t rows = rowsOf(cells.count());
+    FT_Pos widest = 0;
+    FT_Pos tallest = 0;
+    for (const auto& cell : cells) {
+        if (FT_Load_Glyph(face, static_cast<FT_UInt>(cell.key), FT_LOAD_DEFAULT) != 0) {
+            continue;
+        }
+        widest = std::max(widest, face->glyph->metrics.width);
+        tallest = std::max(tallest, face->glyph->metrics.height);
+        if (cellSide(widest) * Font::atlasColumns > maximumAtlasSide ||
+            cellSide(tallest) * rows > maximumAtlasSide) {
+            throw FormatException();
+        }
+        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+            rendered.cells[cell.value] = keepRendered(face->glyph, rendered.pending);
+        }
+    }
+    rendered.count = cells.count();
+    rendered.cellWidth = cellSide(widest);
+    rendered.cellHeight = cellSide(tallest);
+}
+
+// Places each rendered glyph in its cell of the atlas, which starts cleared.
+void fillAtlas(graphics::Image& atlas, RenderedGlyphs& rendered) {
+    std::uint8_t* pixels = atlas.lock();
+    if (pixels == nullptr) {
+        throw FormatException();
+    }
+    const std::int32_t rowBytes = atlas.getRowBytes();
+    std::memset(pixels, 0, static_cast<std::size_t>(rowBytes) * atlas.getHeight());
+    for (int n = 0; n < rendered.count; ++n) {
+        if (!rendered.cells[n].drawn) {
+            continue;
+        }
+        Font::Glyph& record = rendered.cells[n].record;
+        record.x = static_cast<std::int32_t>(n % Font::atlasColumns * rendered.cellWidth);
+        record.y = static_cast<std::int32_t>(n / Font::atlasColumns * rendered.cellHeight);
+        for (std::int32_t row = 0; record.width > 0 && row < record.height; ++row) {
+            std::memcpy(pixels + static_cast<std::ptrdiff_t>(record.y + row) * rowBytes + record.x,
+                        rendered.pending.data() + rendered.cells[n].offset +
+                            static_cast<std::size_t>(row) * record.width,
+                        static_cast<std::size_t>(record.width));
+        }
+    }
+    atlas.unlock();
+}
+
 } // namespace
 
 FontFactory::FontFactory() {
@@ -358,70 +433,19 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
     working.encoding = selectCharmap(face, working.encoding);
     FT_Set_Pixel_Sizes(face, pixelSize(working.size.width), pixelSize(working.size.height));
 
-    // Codes that map to one glyph share its cell, numbered in order of first use.
     FT_UInt glyphOfCode[Font::codeCount];
     container::Map<int, int> cells;
-    for (int code = 0; code < Font::codeCount; ++code) {
-        glyphOfCode[code] = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
-        int glyph = static_cast<int>(glyphOfCode[code]);
-        if (cells.find(glyph) == cells.end()) {
-            cells.insert(glyph, cells.count());
-        }
-    }
-    const std::int64_t rows = (cells.count() + Font::atlasColumns - 1) / Font::atlasColumns;
-
-    // A glyph loads and renders the same every time, so each distinct glyph is loaded and
-    // rendered once, before the largest of them fixes the cell size.
-    RenderedGlyph rendered[Font::codeCount];
-    std::vector<std::uint8_t> pending;
-    FT_Pos widest = 0;
-    FT_Pos tallest = 0;
-    for (const auto& cell : cells) {
-        if (FT_Load_Glyph(face, static_cast<FT_UInt>(cell.key), FT_LOAD_DEFAULT) != 0) {
-            continue;
-        }
-        widest = std::max(widest, face->glyph->metrics.width);
-        tallest = std::max(tallest, face->glyph->metrics.height);
-        if (cellSide(widest) * Font::atlasColumns > maximumAtlasSide ||
-            cellSide(tallest) * rows > maximumAtlasSide) {
-            throw FormatException();
-        }
-        if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-            rendered[cell.value] = keepRendered(face->glyph, pending);
-        }
-    }
-
-    const std::int64_t cellWidth = cellSide(widest);
-    const std::int64_t cellHeight = cellSide(tallest);
-    graphics::Image::Dimensions atlasSize{static_cast<std::int32_t>(cellWidth * Font::atlasColumns),
-                                          static_cast<std::int32_t>(cellHeight * rows)};
+    numberCells(face, glyphOfCode, cells);
+    RenderedGlyphs rendered;
+    renderCells(face, cells, rendered);
+    graphics::Image::Dimensions atlasSize{
+        static_cast<std::int32_t>(rendered.cellWidth * Font::atlasColumns),
+        static_cast<std::int32_t>(rendered.cellHeight * rowsOf(cells.count()))};
     auto font = object::Ref<Font>::adopt(new Font(working, atlasSize));
-    graphics::Image& atlas = font->atlas;
-    std::uint8_t* pixels = atlas.lock();
-    if (pixels == nullptr) {
-        throw FormatException();
-    }
-    const std::int32_t rowBytes = atlas.getRowBytes();
-    std::memset(pixels, 0, static_cast<std::size_t>(rowBytes) * atlasSize.height);
-    for (int n = 0; n < cells.count(); ++n) {
-        if (!rendered[n].drawn) {
-            continue;
-        }
-        Font::Glyph& record = rendered[n].record;
-        record.x = static_cast<std::int32_t>(n % Font::atlasColumns * cellWidth);
-        record.y = static_cast<std::int32_t>(n / Font::atlasColumns * cellHeight);
-        for (std::int32_t row = 0; record.width > 0 && row < record.height; ++row) {
-            std::memcpy(pixels + static_cast<std::ptrdiff_t>(record.y + row) * rowBytes + record.x,
-                        pending.data() + rendered[n].offset +
-                            static_cast<std::size_t>(row) * record.width,
-                        static_cast<std::size_t>(record.width));
-        }
-    }
-    atlas.unlock();
-
+    fillAtlas(font->atlas, rendered);
     for (int code = 0; code < Font::codeCount; ++code) {
         font->glyphs[code] =
-            rendered[cells.find(static_cast<int>(glyphOfCode[code]))->value].record;
+            rendered.cells[cells.find(static_cast<int>(glyphOfCode[code]))->value].record;
     }
     return font.take();
 }
