@@ -211,7 +211,63 @@ void storedPalette(png_structp png, png_infop info, Decoding* decoding) {
     decoding->hasPalette = true;
 }
 
-// The only frame libpng's error return comes back to. It owns nothing itself.
+// What libpng delivers after its transformations.
+struct RowLayout {
+    std::uint32_t format = 0;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::uint64_t rowBytes = 0;
+};
+
+// The layout of the rows, when an image can take them as they come: the rows go straight
+// into the image, so both must agree on the row size.
+Outcome layoutOf(png_structp png, png_infop info, RowLayout& layout) {
+    int bitDepth = 0;
+    int colorType = 0;
+    png_get_IHDR(png, info, &layout.width, &layout.height, &bitDepth, &colorType, nullptr, nullptr,
+                 nullptr);
+    layout.format = formatFor(colorType, png_get_channels(png, info));
+    if (layout.format == 0 || bitDepth != 8) {
+        return Outcome::FormatError;
+    }
+    layout.rowBytes = png_get_rowbytes(png, info);
+    if (layout.rowBytes !=
+        std::uint64_t(layout.width) * std::uint64_t(Image::bytesPerPixel(layout.format))) {
+        return Outcome::FormatError;
+    }
+    if (layout.rowBytes * layout.height > maximumImageBytes) {
+        return Outcome::OutOfMemory;
+    }
+    return Outcome::Decoded;
+}
+
+// The image with its palette and the table of its rows that libpng reads into.
+Outcome prepareImage(const RowLayout& layout, Decoding* decoding) {
+    decoding->image = object::Ref<Image>::adopt(
+        new (std::nothrow) Image(layout.format, static_cast<std::int32_t>(layout.width),
+                                 static_cast<std::int32_t>(layout.height)));
+    if (!decoding->image) {
+        return Outcome::OutOfMemory;
+    }
+    if (decoding->hasPalette && !decoding->image->setPalette(decoding->palette)) {
+        return Outcome::OutOfMemory;
+    }
+    decoding->rows = new (std::nothrow) png_bytep[layout.height];
+    if (decoding->rows == nullptr) {
+        return Outcome::OutOfMemory;
+    }
+    std::uint8_t* pixels = decoding->image->lock();
+    if (pixels == nullptr) {
+        return Outcome::OutOfMemory;
+    }
+    for (png_uint_32 i = 0; i < layout.height; ++i) {
+        decoding->rows[i] = pixels + std::size_t(i) * layout.rowBytes;
+    }
+    return Outcome::Decoded;
+}
+
+// The only frame libpng's error return comes back to. It and the steps it calls own nothing
+// themselves.
 Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     if (setjmp(png_jmpbuf(png)) != 0) {
         return Outcome::FormatError;
@@ -225,43 +281,12 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     storedPalette(png, info, decoding);
     applyTransformations(png, info);
     png_read_update_info(png, info);
-
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    int bitDepth = 0;
-    int colorType = 0;
-    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-    std::uint32_t format = formatFor(colorType, png_get_channels(png, info));
-    if (format == 0 || bitDepth != 8) {
-        return Outcome::FormatError;
+    RowLayout layout;
+    if (Outcome outcome = layoutOf(png, info, layout); outcome != Outcome::Decoded) {
+        return outcome;
     }
-    // The rows go straight into the image, so both must agree on the row size.
-    std::uint64_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != std::uint64_t(width) * std::uint64_t(Image::bytesPerPixel(format))) {
-        return Outcome::FormatError;
-    }
-    if (rowBytes * height > maximumImageBytes) {
-        return Outcome::OutOfMemory;
-    }
-
-    decoding->image = object::Ref<Image>::adopt(new (std::nothrow) Image(
-        format, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)));
-    if (!decoding->image) {
-        return Outcome::OutOfMemory;
-    }
-    if (decoding->hasPalette && !decoding->image->setPalette(decoding->palette)) {
-        return Outcome::OutOfMemory;
-    }
-    decoding->rows = new (std::nothrow) png_bytep[height];
-    if (decoding->rows == nullptr) {
-        return Outcome::OutOfMemory;
-    }
-    std::uint8_t* pixels = decoding->image->lock();
-    if (pixels == nullptr) {
-        return Outcome::OutOfMemory;
-    }
-    for (png_uint_32 i = 0; i < height; ++i) {
-        decoding->rows[i] = pixels + std::size_t(i) * rowBytes;
+    if (Outcome outcome = prepareImage(layout, decoding); outcome != Outcome::Decoded) {
+        return outcome;
     }
     png_read_image(png, decoding->rows);
     return Outcome::Decoded;
