@@ -1,0 +1,183 @@
+#include "DemoView.h"
+
+#include "ImageView.h"
+
+#include "korvel/freetype/Descriptor.h"
+#include "korvel/freetype/FontFactory.h"
+#include "korvel/graphics/TranslatorPNG.h"
+#include "korvel/graphics3d/Texture2D.h"
+#include "korvel/gui/Window.h"
+#include "korvel/gui3d/StringView.h"
+#include "korvel/io/SystemFile.h"
+#include "korvel/object/Exception.h"
+#include "korvel/object/Ref.h"
+
+#include "platform/user.h"
+
+#include <GL/gl.h>
+
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+namespace korvel::demo {
+
+namespace {
+
+constexpr const char* SampleText = "abcABC123456789";
+
+struct TextLine {
+    const char* family;
+    graphics::Rect frame;
+    gui3d::Color color;
+};
+
+constexpr TextLine TextLines[] = {
+    {"Larson", {10, 300, 400, 10}, {1.0f, 0.7f, 1.0f, 0.0f}},
+    {"Acquaintance", {10, 330, 400, 10}, {1.0f, 1.0f, 0.7f, 0.0f}},
+    {"JFJungleRock", {10, 368, 400, 10}, {0.7f, 1.0f, 1.0f, 0.0f}},
+    {"Lantern", {10, 406, 400, 10}, {1.0f, 0.7f, 0.4f, 0.0f}},
+};
+
+std::string workingDirectory() {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::current_path(error);
+    return error ? std::string("the working directory") : path.string();
+}
+
+std::string describe(const object::Exception& exception) {
+    std::string name = exception.getName().c_str();
+    std::string message = exception.toString().c_str();
+    return message == name ? name : name + ": " + message;
+}
+
+// Runs one step of the scene set-up; its failure names the step and the reason.
+template <typename Step>
+auto attempt(const std::string& what, Step&& step) {
+    try {
+        return step();
+    } catch (const object::Exception& exception) {
+        throw std::runtime_error(what + ": " + describe(exception));
+    } catch (const std::exception& exception) {
+        throw std::runtime_error(what + ": " + exception.what());
+    }
+}
+
+freetype::Font* loadFont(freetype::FontFactory& factory, freetype::Descriptor& descriptor,
+                         const char* family) {
+    descriptor.family = family;
+    return attempt(std::string("cannot load the font \"") + family + "\"",
+                   [&] { return factory.getFont(descriptor); });
+}
+
+graphics3d::Texture2D* loadPicture(const char* name) {
+    const std::string where = std::string("\"") + name + "\" in " + workingDirectory();
+    auto file = object::Ref<io::SystemFile>::adopt(attempt("cannot open the picture " + where, [&] {
+        return io::SystemFile::open(name, io::SystemFile::Read);
+    }));
+    graphics::TranslatorPNG translator;
+    auto image = object::Ref<graphics::Image>::adopt(
+        attempt("the picture " + where + " is not a readable PNG file",
+                [&] { return translator.read(file->getInputStream(), -1); }));
+    return attempt("cannot make a texture of the picture " + where, [&] {
+        return graphics3d::Texture2D::create(image.get(), graphics3d::Texture2D::generatedMipmaps);
+    });
+}
+
+} // namespace
+
+DemoView::DemoView(const graphics::Rect& frame) : OpenGL(frame) {}
+
+bool DemoView::realize() {
+    if (!OpenGL::realize()) {
+        fail("the X display offers no usable OpenGL pixel format or context for the view "
+             "(asked for 24-bit colour, 8-bit alpha, 24-bit depth and 8-bit stencil)");
+        return false;
+    }
+    try {
+        buildScene();
+    } catch (const std::exception& exception) {
+        fail(std::string("cannot set up the scene: ") + exception.what());
+        return false;
+    }
+    return true;
+}
+
+void DemoView::buildScene() {
+    renderingContext = graphics3d::Context::current();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    camera = new Camera();
+    camera->near = 10.0f;
+    camera->far = 800.0f;
+    camera->apply();
+    mode = new graphics3d::Mode();
+    mode->depthFunc = GL_LESS;
+    mode->depthMask = true;
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const auto x = static_cast<GLint>(bounds.x);
+    const auto y = static_cast<GLint>(bounds.y);
+    const auto width = static_cast<GLsizei>(bounds.width);
+    const auto height = static_cast<GLsizei>(bounds.height);
+    glViewport(x, renderingContext->frameBuffer.height - y - height, width, height);
+    root = new gui3d::Root(renderingContext);
+    root->activate();
+
+    freetype::FontFactory factory;
+    if (factory.getFonts().count() == 0) {
+        throw std::runtime_error("no font file in " + workingDirectory() +
+                                 ": the text is drawn with the fonts found there");
+    }
+    freetype::Descriptor descriptor;
+    descriptor.size = {32.0f, 32.0f};
+    loadFont(factory, descriptor, "Accidental Presidency");
+
+    graphics3d::Texture2D* texture = loadPicture("test.png");
+    auto* imageView = new ImageView({190, 10, 200, 200}, texture);
+    texture->release();
+    imageView->setFrame(
+        {190, 10, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
+    root->addView(imageView);
+
+    for (const TextLine& line : TextLines) {
+        freetype::Font* font = loadFont(factory, descriptor, line.family);
+        auto* text = new gui3d::StringView(line.frame, SampleText);
+        text->setColor(line.color);
+        text->setFont(font);
+        root->addView(text);
+    }
+}
+
+bool DemoView::unrealize() {
+    OpenGL::unrealize();
+    return true;
+}
+
+void DemoView::render() {
+    if (root == nullptr || !failure.empty()) {
+        return;
+    }
+    try {
+        renderingContext->modeStack.setMode(mode);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        renderingContext->matrixStack.setMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        root->draw();
+    } catch (const object::Exception& exception) {
+        fail("cannot draw the scene: " + describe(exception));
+    } catch (const std::exception& exception) {
+        fail(std::string("cannot draw the scene: ") + exception.what());
+    }
+}
+
+// The window closes as if the user had closed it; the main routine reports the reason.
+void DemoView::fail(const std::string& reason) {
+    failure = reason;
+    if (window != nullptr && window->getHwnd() != nullptr) {
+        PostMessageA(window->getHwnd(), WM_CLOSE, 0, 0);
+    }
+}
+
+} // namespace korvel::demo
