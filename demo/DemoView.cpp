@@ -7,6 +7,7 @@
 #include "korvel/graphics/TranslatorPNG.h"
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui/Window.h"
+#include "korvel/gui3d/Button.h"
 #include "korvel/gui3d/StringView.h"
 #include "korvel/io/SystemFile.h"
 #include "korvel/object/Exception.h"
@@ -30,6 +31,17 @@ struct TextLine {
     const char* family;
     graphics::Rect frame;
     gui3d::Color color;
+};
+
+struct ButtonLine {
+    graphics::Rect frame;
+    const char* label;
+};
+
+constexpr ButtonLine Buttons[] = {
+    {{10, 10, 170, 40}, "Button 1!"},
+    {{10, 60, 170, 40}, "Button 2!"},
+    {{10, 110, 170, 40}, "Button 3!"},
 };
 
 constexpr TextLine TextLines[] = {
@@ -130,7 +142,12 @@ void DemoView::buildScene() {
     }
     freetype::Descriptor descriptor;
     descriptor.size = {32.0f, 32.0f};
-    loadFont(factory, descriptor, "Accidental Presidency");
+    freetype::Font* buttonFont = loadFont(factory, descriptor, "Accidental Presidency");
+    for (const ButtonLine& line : Buttons) {
+        auto* button = new gui3d::Button(line.frame, application::Message{}, line.label);
+        button->setFont(buttonFont);
+        root->addView(button);
+    }
 
     graphics3d::Texture2D* texture = loadPicture("test.png");
     auto* imageView = new ImageView({190, 10, 200, 200}, texture);
