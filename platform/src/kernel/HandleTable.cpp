@@ -1,5 +1,6 @@
 #include "kernel/HandleTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvel::platform {
@@ -34,9 +35,12 @@ thread_local bool recentHandlesGone = false;
 
 RecentHandles::~RecentHandles() {
     recentHandlesGone = true;
+    lastHandle = {};
 }
 
 } // namespace
+
+constinit thread_local LastHandle lastHandle;
 
 HANDLE HandleTable::add(std::shared_ptr<KernelObject> object) {
     std::lock_guard guard(lock);
@@ -90,17 +94,6 @@ std::shared_ptr<KernelObject> HandleTable::remove(HANDLE handle) {
     return std::move(slots[*index].object);
 }
 
-KernelObject* HandleTable::findRecent(HANDLE handle, std::shared_ptr<KernelObject>& held) {
-    if (!recentHandlesGone) {
-        const RecentHandles& recent = recentHandles;
-        if (recent.removals == removals.load(std::memory_order_acquire))
-            for (const auto& entry : recent.entries)
-                if (entry.handle == handle && entry.object)
-                    return entry.object.get();
-    }
-    return findAndRemember(handle, held);
-}
-
 KernelObject* HandleTable::findAndRemember(HANDLE handle, std::shared_ptr<KernelObject>& held) {
     if (recentHandlesGone) {
         held = find(handle);
@@ -109,16 +102,23 @@ KernelObject* HandleTable::findAndRemember(HANDLE handle, std::shared_ptr<Kernel
     RecentHandles& recent = recentHandles;
     const std::uint64_t removed = removals.load(std::memory_order_acquire);
     if (recent.removals != removed) {
+        lastHandle = {};
         recent.entries = {};
         recent.removals = removed;
     }
-    auto object = find(handle);
-    if (!object)
-        return nullptr;
-    auto& entry = recent.entries[recent.next];
-    recent.next = (recent.next + 1) % recent.entries.size();
-    entry = {handle, std::move(object)};
-    return entry.object.get();
+    auto found = std::find_if(recent.entries.begin(), recent.entries.end(), [&](const auto& entry) {
+        return entry.handle == handle && entry.object;
+    });
+    if (found == recent.entries.end()) {
+        auto object = find(handle);
+        if (!object)
+            return nullptr;
+        found = recent.entries.begin() + static_cast<std::ptrdiff_t>(recent.next);
+        recent.next = (recent.next + 1) % recent.entries.size();
+        *found = {handle, std::move(object)};
+    }
+    lastHandle = {handle, found->object.get(), removed};
+    return found->object.get();
 }
 
 } // namespace korvel::platform

@@ -24,6 +24,17 @@ public:
     const ObjectKind kind;
 };
 
+// The calling thread's last look-up through HandleTable::findRecent(), one of those it keeps,
+// so that looking the same handle up again takes a few instructions. Valid while no handle
+// has been removed since.
+struct LastHandle {
+    HANDLE handle = nullptr;
+    KernelObject* object = nullptr;
+    std::uint64_t removals = 0;
+};
+
+extern constinit thread_local LastHandle lastHandle;
+
 // Maps handle values to objects. A handle value carries its slot's generation, so a closed
 // handle stays invalid even after its slot is reused.
 class HandleTable {
@@ -59,9 +70,8 @@ private:
     };
 
     std::optional<std::size_t> indexOf(HANDLE handle) const;
-    // findRecent() when the object is not among the thread's recent look-ups.
-    [[gnu::noinline]] KernelObject* findAndRemember(HANDLE handle,
-                                                    std::shared_ptr<KernelObject>& held);
+    // findRecent() when the handle is not the thread's last look-up.
+    KernelObject* findAndRemember(HANDLE handle, std::shared_ptr<KernelObject>& held);
 
     mutable std::mutex lock;
     std::vector<Slot> slots;
@@ -69,6 +79,13 @@ private:
     // Counts removals, so that a thread's recent look-up is known to be stale.
     std::atomic<std::uint64_t> removals{0};
 };
+
+inline KernelObject* HandleTable::findRecent(HANDLE handle, std::shared_ptr<KernelObject>& held) {
+    const LastHandle& last = lastHandle;
+    if (last.handle == handle && last.removals == removals.load(std::memory_order_acquire))
+        return last.object;
+    return findAndRemember(handle, held);
+}
 
 // Makes the object and its handle; null, with the last error set, when either fails.
 template <typename T, typename... Arguments>

@@ -1,5 +1,5 @@
 #include "kernel/Error.h"
-#include "kernel/Waitable.h"
+#include "kernel/Thread.h"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -80,7 +80,7 @@ public:
 
     void acquireInitially() {
         state.store(Taken);
-        acquired(GetCurrentThreadId());
+        acquired(currentThreadId());
     }
 
     DWORD wait(DWORD milliseconds) override {
@@ -95,7 +95,7 @@ public:
     bool isOwnedBy(DWORD thread) const { return owner.load(std::memory_order_relaxed) == thread; }
 
     bool release() {
-        if (!isOwnedBy(GetCurrentThreadId()))
+        if (!isOwnedBy(currentThreadId()))
             return false;
         if (--count == 0)
             setFree();
@@ -111,7 +111,7 @@ public:
 
 protected:
     std::optional<DWORD> tryAcquire() override {
-        const DWORD self = GetCurrentThreadId();
+        const DWORD self = currentThreadId();
         if (isOwnedBy(self)) {
             ++count;
             return WAIT_OBJECT_0;
@@ -148,7 +148,7 @@ private:
             if (!futexWait(state, TakenWithSleepers, until))
                 return WAIT_TIMEOUT;
         }
-        return acquired(GetCurrentThreadId());
+        return acquired(currentThreadId());
     }
 
     void setFree() {
@@ -169,7 +169,7 @@ private:
 
 OwnedMutexes::~OwnedMutexes() {
     ownedMutexesGone = true;
-    const DWORD self = GetCurrentThreadId();
+    const DWORD self = currentThreadId();
     for (const auto& mutex : mutexes) {
         // The id may go to a later thread, whose list this is not.
         forget(*mutex, self);

@@ -13,6 +13,9 @@
 
 namespace korvel::platform {
 
+// Fork leaves the child with a new id on its one thread.
+constinit thread_local DWORD cachedThreadId = 0;
+
 namespace {
 
 // Holds the calling thread's object; the thread counts as ended when this goes. On threads
@@ -28,9 +31,6 @@ struct CurrentThread {
 };
 
 thread_local CurrentThread currentThread;
-
-// Fork leaves the child with a new id on its one thread.
-thread_local DWORD cachedThreadId = 0;
 
 void forgetThreadId() {
     cachedThreadId = 0;

@@ -34,4 +34,13 @@ private:
 // error set, when there is no memory for it.
 std::shared_ptr<ThreadObject> currentThreadObject();
 
+// Set by GetCurrentThreadId() on each thread's first call.
+extern constinit thread_local DWORD cachedThreadId;
+
+// GetCurrentThreadId() without a call once the thread has asked before.
+inline DWORD currentThreadId() {
+    const DWORD id = cachedThreadId;
+    return id != 0 ? id : GetCurrentThreadId();
+}
+
 } // namespace korvel::platform
