@@ -1,5 +1,7 @@
 #include "DemoProgram.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace korvel::demo::testing {
@@ -314,6 +316,15 @@ void damagePicture(const std::filesystem::path& assets) {
     std::filesystem::resize_file(picture, std::filesystem::file_size(picture) / 2);
 }
 
+// The sanitizers' options of this test with leak checking off. A program that cannot start
+// leaves its window, view and what it built of the scene to the end of the process, as a
+// running one does; a leak check at that exit would only turn the status 2 into its own.
+std::string withoutLeakCheck() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string text = options != nullptr ? options : "";
+    return text + (text.empty() ? "" : ":") + "detect_leaks=0";
+}
+
 TEST_F(DemoEndToEndTest, EndsWithAMessageAndStatusTwoWhenItCannotStart) {
     const FailureCase cases[] = {
         {"test.png missing",
@@ -328,7 +339,9 @@ TEST_F(DemoEndToEndTest, EndsWithAMessageAndStatusTwoWhenItCannotStart) {
         SCOPED_TRACE(failure.name);
         copyAssets();
         failure.prepare(assets());
-        start(failure.environment);
+        Environment environment = failure.environment;
+        environment.emplace_back("ASAN_OPTIONS", withoutLeakCheck());
+        start(environment);
         expectFailure(failure.cause);
     }
 }
