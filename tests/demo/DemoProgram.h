@@ -71,9 +71,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        if (std::string(KORVEL_DEMO_PROGRAM).empty()) {
-            GTEST_SKIP() << "the program korvel-demo is not built in this configuration";
-        }
         // The program's window may be unmapped or gone when it is read.
         platform::testing::tolerateXErrors();
         scratch = std::filesystem::temp_directory_path() /
