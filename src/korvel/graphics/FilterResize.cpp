@@ -195,28 +195,33 @@ void sample(const Sampling& sampling) {
     }
 }
 
+using Sampler = void (*)(const Sampling&);
+
+// The sampler for pixels of `bits` bits; null for a size it does not take.
+Sampler samplerFor(std::uint32_t bits) {
+    switch (bits) {
+    case 8:
+        return sample<1>;
+    case 16:
+        return sample<2>;
+    case 24:
+        return sample<3>;
+    case 32:
+        return sample<4>;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 FilterResize::FilterResize(std::int32_t targetWidth, std::int32_t targetHeight)
     : targetWidth(targetWidth), targetHeight(targetHeight) {}
 
 Image* FilterResize::filter(Image* source) {
-    void (*sampler)(const Sampling&) = nullptr;
     std::size_t elementSize = Image::bitsPerPixel(source->getFormat()) / 8;
-    switch (Image::bitsPerPixel(source->getFormat())) {
-    case 8:
-        sampler = sample<1>;
-        break;
-    case 16:
-        sampler = sample<2>;
-        break;
-    case 24:
-        sampler = sample<3>;
-        break;
-    case 32:
-        sampler = sample<4>;
-        break;
-    default:
+    Sampler sampler = samplerFor(Image::bitsPerPixel(source->getFormat()));
+    if (sampler == nullptr) {
         return nullptr;
     }
     if (source->getWidth() < 1 || source->getHeight() < 1 || targetWidth < 1 || targetHeight < 1) {

@@ -143,6 +143,32 @@ int levelCount(int levels) {
     return levels;
 }
 
+// `image` itself when it has these sides, else a resized copy of it.
+Ref<Image> withSides(Image* image, std::int32_t width, std::int32_t height) {
+    if (image->getWidth() == width && image->getHeight() == height) {
+        return Ref<Image>::share(image);
+    }
+    FilterResize resize(width, height);
+    auto resized = Ref<Image>::adopt(resize.filter(image));
+    if (!resized) {
+        throw TextureException();
+    }
+    return resized;
+}
+
+// Loads `first` and the images chained after it as the bound texture's first `count` levels.
+void loadLevels(Image* first, int count, std::int32_t internal, GLenum pixel, GLenum type) {
+    LockedLevels locked(first, count);
+    if (!locked.complete) {
+        throw TextureException();
+    }
+    GLint level = 0;
+    for (const LockedLevels::Level& each : locked.levels) {
+        glTexImage2D(GL_TEXTURE_2D, level++, internal, each.image->getWidth(),
+                     each.image->getHeight(), 0, pixel, type, each.pixels);
+    }
+}
+
 } // namespace
 
 Texture2D::Texture2D(GLuint textureId) : Texture(textureId, GL_TEXTURE_2D) {
@@ -183,26 +209,9 @@ Texture2D* Texture2D::create(Image* image, int levels) {
         glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, 0);
     }
 
-    Ref<Image> first = Ref<Image>::share(image);
-    if (image->getWidth() != width || image->getHeight() != height) {
-        FilterResize resize(width, height);
-        first = Ref<Image>::adopt(resize.filter(image));
-        if (!first) {
-            throw TextureException();
-        }
-    }
-    {
-        LockedLevels locked(first.get(), levelCount(levels));
-        if (!locked.complete) {
-            throw TextureException();
-        }
-        GLint level = 0;
-        for (const LockedLevels::Level& each : locked.levels) {
-            glTexImage2D(GL_TEXTURE_2D, level++, internal, each.image->getWidth(),
-                         each.image->getHeight(), 0, GLenum(pixel),
-                         componentType(image->getFormat()), each.pixels);
-        }
-    }
+    Ref<Image> first = withSides(image, width, height);
+    loadLevels(first.get(), levelCount(levels), internal, GLenum(pixel),
+               componentType(image->getFormat()));
     if (glGetError() != GL_NO_ERROR) {
         throw TextureException();
     }
