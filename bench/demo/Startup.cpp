@@ -1,7 +1,9 @@
 // The demonstration as a user meets it, against a plain Xlib, GLX and FreeType program with the
 // same window and fonts (bench/demo/counterpart): the time from process start to the first
-// frame on screen, and the CPU time per second while each runs at 20 frames per second. Both
-// run in demo/assets under the X server of $DISPLAY.
+// frame on screen, and the CPU time per second while each runs at 20 frames per second. The
+// plain program swaps empty frames, and again draws the demonstration's scene with plain GL,
+// which tells the framework's share from the GL implementation's. All run in demo/assets
+// under the X server of $DISPLAY.
 
 #include "CurrentContext.h"
 #include "RatioReporter.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,10 +32,12 @@ using Clock = std::chrono::steady_clock;
 struct Program {
     const char* path;
     const char* title;
+    const char* argument;
 };
 
-constexpr Program Demo{KORVEL_DEMO_PROGRAM, "Korvel"};
-constexpr Program Plain{KORVEL_PLAIN_PROGRAM, "Plain GLX"};
+constexpr Program Demo{KORVEL_DEMO_PROGRAM, "Korvel", nullptr};
+constexpr Program Plain{KORVEL_PLAIN_PROGRAM, "Plain GLX", nullptr};
+constexpr Program PlainScene{KORVEL_PLAIN_PROGRAM, "Plain GLX", "--scene"};
 
 std::string assets() {
     return (std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets").string();
@@ -74,7 +79,11 @@ double cpuSeconds(const Process& process) {
 }
 
 Process start(const Program& program) {
-    return Process(Process::Options{program.path, {}, assets(), {}, "/dev/null"});
+    std::vector<std::string> arguments;
+    if (program.argument != nullptr) {
+        arguments.emplace_back(program.argument);
+    }
+    return Process(Process::Options{program.path, arguments, assets(), {}, "/dev/null"});
 }
 
 void firstFrame(benchmark::State& state, const Program& program) {
@@ -123,17 +132,25 @@ void demoFirstFrame(benchmark::State& state) {
 void plainFirstFrame(benchmark::State& state) {
     firstFrame(state, Plain);
 }
+void plainSceneFirstFrame(benchmark::State& state) {
+    firstFrame(state, PlainScene);
+}
 void demoCpuPerSecond(benchmark::State& state) {
     cpuPerSecond(state, Demo);
 }
 void plainCpuPerSecond(benchmark::State& state) {
     cpuPerSecond(state, Plain);
 }
+void plainSceneCpuPerSecond(benchmark::State& state) {
+    cpuPerSecond(state, PlainScene);
+}
 
 BENCHMARK(demoFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainSceneFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(demoCpuPerSecond)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(plainCpuPerSecond)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(plainSceneCpuPerSecond)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -145,5 +162,10 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"first frame, demonstration / plain GLX program", "demoFirstFrame", "plainFirstFrame"},
          {"CPU per second at 20 frames per second, demonstration / plain GLX program",
-          "demoCpuPerSecond", "plainCpuPerSecond"}});
+          "demoCpuPerSecond", "plainCpuPerSecond"},
+         {"first frame, demonstration / plain GLX program drawing the same scene", "demoFirstFrame",
+          "plainSceneFirstFrame"},
+         {"CPU per second at 20 frames per second, demonstration / plain GLX program drawing "
+          "the same scene",
+          "demoCpuPerSecond", "plainSceneCpuPerSecond"}});
 }

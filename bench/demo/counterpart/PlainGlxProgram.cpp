@@ -3,6 +3,9 @@
 // 460 x 420 GLX window titled "Plain GLX", renders codes 0 to 255 of every font file of its
 // working directory at 32 pixels, swaps one grey frame, then swaps an empty frame every
 // 50 milliseconds until the window manager closes the window; then it exits with 1.
+// With --scene every frame draws what the demonstration's does instead: three filled and
+// outlined rectangles with nine-letter labels, a 256 x 256 mipmapped picture and four lines
+// of fifteen blended glyphs, each font's atlas a texture of its own.
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -10,8 +13,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -22,10 +28,25 @@ constexpr int Width = 460;
 constexpr int Height = 420;
 constexpr int GlyphSize = 32;
 
+constexpr int AtlasSide = 16 * GlyphSize;
+
+// One font's 256 glyphs in a 16 x 16 grid of cells, with their placement on the baseline.
+struct FontAtlas {
+    struct Glyph {
+        int left;
+        int top;
+        int width;
+        int height;
+        int advance;
+    };
+    std::vector<unsigned char> alpha = std::vector<unsigned char>(AtlasSide * AtlasSide);
+    std::array<Glyph, 256> glyphs{};
+    GLuint texture = 0;
+};
+
 // Each font file's 256 glyphs, rendered and copied out as the demonstration's atlases are.
-int loadFonts(FT_Library library) {
-    int loaded = 0;
-    std::vector<unsigned char> atlas(16 * GlyphSize * 16 * GlyphSize);
+std::vector<FontAtlas> loadFonts(FT_Library library) {
+    std::vector<FontAtlas> fonts;
     for (const auto& entry : std::filesystem::directory_iterator(".")) {
         FT_Face face = nullptr;
         if (!entry.is_regular_file() || FT_New_Face(library, entry.path().c_str(), 0, &face) != 0) {
@@ -33,29 +54,146 @@ int loadFonts(FT_Library library) {
         }
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         FT_Set_Pixel_Sizes(face, GlyphSize, GlyphSize);
+        FontAtlas& font = fonts.emplace_back();
         for (unsigned code = 0; code < 256; ++code) {
             if (FT_Load_Char(face, code, FT_LOAD_RENDER) != 0) {
                 continue;
             }
-            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            const FT_GlyphSlot slot = face->glyph;
+            font.glyphs[code] = {slot->bitmap_left, slot->bitmap_top,
+                                 std::min(static_cast<int>(slot->bitmap.width), GlyphSize),
+                                 std::min(static_cast<int>(slot->bitmap.rows), GlyphSize),
+                                 static_cast<int>(slot->advance.x >> 6)};
+            const FT_Bitmap& bitmap = slot->bitmap;
             unsigned char* cell =
-                atlas.data() + (code / 16) * GlyphSize * 16 * GlyphSize + (code % 16) * GlyphSize;
+                font.alpha.data() + (code / 16) * GlyphSize * AtlasSide + (code % 16) * GlyphSize;
             for (unsigned row = 0; row < bitmap.rows && row < GlyphSize; ++row) {
                 for (unsigned column = 0; column < bitmap.width && column < GlyphSize; ++column) {
-                    cell[row * 16 * GlyphSize + column] =
+                    cell[row * AtlasSide + column] =
                         bitmap.buffer[row * bitmap.pitch + static_cast<int>(column)];
                 }
             }
         }
         FT_Done_Face(face);
-        ++loaded;
     }
-    return loaded;
+    return fonts;
+}
+
+// Sampled nearest, as the framework's textures are; only the picture has mipmaps.
+GLuint makeTexture(GLenum format, int side, const unsigned char* pixels, bool mipmaps) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmaps ? GL_TRUE : GL_FALSE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), side, side, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
+    return texture;
+}
+
+// A picture of flat bands, so that the texture holds something.
+GLuint makePicture() {
+    constexpr int Side = 256;
+    std::vector<unsigned char> rgb(Side * Side * 3);
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) {
+            unsigned char* pixel = rgb.data() + (y * Side + x) * 3;
+            pixel[0] = static_cast<unsigned char>(y < 128 ? 60 : 200);
+            pixel[1] = static_cast<unsigned char>(x < 128 ? 120 : 40);
+            pixel[2] = static_cast<unsigned char>(y < 128 ? 255 : 30);
+        }
+    }
+    return makeTexture(GL_RGB, Side, rgb.data(), true);
+}
+
+void rectangle(GLenum mode, float x, float y, float width, float height) {
+    glBegin(mode);
+    glVertex2f(x, y);
+    glVertex2f(x, y + height);
+    glVertex2f(x + width, y + height);
+    glVertex2f(x + width, y);
+    if (mode == GL_LINE_STRIP) {
+        glVertex2f(x, y);
+    }
+    glEnd();
+}
+
+void text(const FontAtlas& font, float x, float baseline, const char* letters) {
+    glBindTexture(GL_TEXTURE_2D, font.texture);
+    glBegin(GL_QUADS);
+    constexpr float Texel = 1.0f / AtlasSide;
+    for (const char* at = letters; *at != '\0'; ++at) {
+        auto code = static_cast<unsigned char>(*at);
+        const FontAtlas::Glyph& glyph = font.glyphs[code];
+        auto width = static_cast<float>(glyph.width);
+        auto height = static_cast<float>(glyph.height);
+        float s = static_cast<float>(code % 16 * GlyphSize) * Texel;
+        float t = static_cast<float>(code / 16 * GlyphSize) * Texel;
+        float left = x + static_cast<float>(glyph.left);
+        float top = baseline - static_cast<float>(glyph.top);
+        glTexCoord2f(s, t);
+        glVertex2f(left, top);
+        glTexCoord2f(s, t + height * Texel);
+        glVertex2f(left, top + height);
+        glTexCoord2f(s + width * Texel, t + height * Texel);
+        glVertex2f(left + width, top + height);
+        glTexCoord2f(s + width * Texel, t);
+        glVertex2f(left + width, top);
+        x += static_cast<float>(glyph.advance);
+    }
+    glEnd();
+}
+
+void drawScene(const std::vector<FontAtlas>& fonts, GLuint picture) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, Width, Height, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const char* labels[] = {"Button 1!", "Button 2!", "Button 3!"};
+    for (int i = 0; i < 3; ++i) {
+        float y = 10.0f + 50.0f * static_cast<float>(i);
+        glColor3f(0.2f, 0.2f, 0.2f);
+        rectangle(GL_QUADS, 10.0f, y, 170.0f, 40.0f);
+        glColor3f(0.3f, 0.3f, 0.3f);
+        rectangle(GL_LINE_STRIP, 10.0f, y, 170.0f, 40.0f);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glColor3f(0.9f, 0.9f, 0.9f);
+        text(fonts[0], 50.0f, y + 30.0f, labels[i]);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(190.0f, 10.0f);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(190.0f, 266.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(446.0f, 266.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(446.0f, 10.0f);
+    glEnd();
+    glEnable(GL_BLEND);
+    const float baselines[] = {300.0f, 330.0f, 368.0f, 406.0f};
+    for (std::size_t line = 0; line < 4; ++line) {
+        glColor3f(1.0f, 0.7f + 0.1f * static_cast<float>(line), 0.7f);
+        text(fonts[(line + 1) % fonts.size()], 10.0f, baselines[line], "abcABC123456789");
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool scene = argc == 2 && std::strcmp(argv[1], "--scene") == 0;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "plain-glx: cannot open the X display\n");
@@ -103,17 +241,31 @@ int main() {
     XFree(configs);
 
     FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0 || loadFonts(library) == 0) {
+    std::vector<FontAtlas> fonts;
+    if (FT_Init_FreeType(&library) != 0 || (fonts = loadFonts(library)).empty()) {
         std::fprintf(stderr, "plain-glx: no font file in the working directory\n");
         return 2;
     }
 
     glXMakeCurrent(display, window, context);
     glViewport(0, 0, Width, Height);
-    glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
+    GLuint picture = 0;
+    if (scene) {
+        for (FontAtlas& font : fonts) {
+            font.texture = makeTexture(GL_ALPHA, AtlasSide, font.alpha.data(), false);
+        }
+        picture = makePicture();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glClearColor(0.2f, 0.2f, 0.2f, 0.0f);
+    }
     auto next = std::chrono::steady_clock::now();
     for (;;) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (scene) {
+            drawScene(fonts, picture);
+        } else {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        }
         glXSwapBuffers(display, window);
         while (XPending(display) > 0) {
             XEvent event;
