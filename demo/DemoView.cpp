@@ -2,8 +2,6 @@
 
 #include "ImageView.h"
 
-#include "korvel/freetype/Descriptor.h"
-#include "korvel/freetype/FontFactory.h"
 #include "korvel/graphics/TranslatorPNG.h"
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui/Window.h"
@@ -63,7 +61,7 @@ std::string describe(const object::Exception& exception) {
     return message == name ? name : name + ": " + message;
 }
 
-// Runs one step of the scene set-up; its failure names the step and the reason.
+// Runs one step; its failure, of either exception tree, names the step and the reason.
 template <typename Step>
 auto attempt(const std::string& what, Step&& step) {
     try {
@@ -73,13 +71,6 @@ auto attempt(const std::string& what, Step&& step) {
     } catch (const std::exception& exception) {
         throw std::runtime_error(what + ": " + exception.what());
     }
-}
-
-freetype::Font* loadFont(freetype::FontFactory& factory, freetype::Descriptor& descriptor,
-                         const char* family) {
-    descriptor.family = family;
-    return attempt(std::string("cannot load the font \"") + family + "\"",
-                   [&] { return factory.getFont(descriptor); });
 }
 
 graphics3d::Texture2D* loadPicture(const char* name) {
@@ -100,6 +91,15 @@ graphics3d::Texture2D* loadPicture(const char* name) {
 
 DemoView::DemoView(const graphics::Rect& frame) : OpenGL(frame) {}
 
+freetype::Font* DemoView::loadFont(freetype::FontFactory& factory, freetype::Descriptor& descriptor,
+                                   const char* family) {
+    descriptor.family = family;
+    freetype::Font* font = attempt(std::string("cannot load the font \"") + family + "\"",
+                                   [&] { return factory.getFont(descriptor); });
+    fonts.push_back(object::Ref<freetype::Font>::adopt(font));
+    return font;
+}
+
 bool DemoView::realize() {
     if (!OpenGL::realize()) {
         fail("the X display offers no usable OpenGL pixel format or context for the view "
@@ -107,9 +107,9 @@ bool DemoView::realize() {
         return false;
     }
     try {
-        buildScene();
+        attempt("cannot set up the scene", [this] { buildScene(); });
     } catch (const std::exception& exception) {
-        fail(std::string("cannot set up the scene: ") + exception.what());
+        fail(exception.what());
         return false;
     }
     return true;
@@ -147,6 +147,7 @@ void DemoView::buildScene() {
         auto* button = new gui3d::Button(line.frame, application::Message{}, line.label);
         button->setFont(buttonFont);
         root->addView(button);
+        button->release();
     }
 
     graphics3d::Texture2D* texture = loadPicture("test.png");
@@ -155,6 +156,7 @@ void DemoView::buildScene() {
     imageView->setFrame(
         {190, 10, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
     root->addView(imageView);
+    imageView->release();
 
     for (const TextLine& line : TextLines) {
         freetype::Font* font = loadFont(factory, descriptor, line.family);
@@ -162,12 +164,32 @@ void DemoView::buildScene() {
         text->setColor(line.color);
         text->setFont(font);
         root->addView(text);
+        text->release();
     }
 }
 
 bool DemoView::unrealize() {
+    releaseScene();
     OpenGL::unrealize();
     return true;
+}
+
+// The Root goes first: its views and font maps use the fonts.
+void DemoView::releaseScene() {
+    if (root != nullptr) {
+        root->release();
+        root = nullptr;
+    }
+    fonts.clear();
+    if (mode != nullptr) {
+        mode->release();
+        mode = nullptr;
+    }
+    if (camera != nullptr) {
+        camera->release();
+        camera = nullptr;
+    }
+    renderingContext = nullptr;
 }
 
 void DemoView::render() {
@@ -175,17 +197,17 @@ void DemoView::render() {
         return;
     }
     try {
-        renderingContext->modeStack.setMode(mode);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        renderingContext->matrixStack.setMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        root->draw();
-    } catch (const object::Exception& exception) {
-        fail("cannot draw the scene: " + describe(exception));
+        attempt("cannot draw the scene", [this] {
+            renderingContext->modeStack.setMode(mode);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            renderingContext->matrixStack.setMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            root->draw();
+        });
     } catch (const std::exception& exception) {
-        fail(std::string("cannot draw the scene: ") + exception.what());
+        fail(exception.what());
     }
 }
 

@@ -2,12 +2,17 @@
 
 #include "Camera.h"
 
+#include "korvel/freetype/Descriptor.h"
+#include "korvel/freetype/Font.h"
+#include "korvel/freetype/FontFactory.h"
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Mode.h"
 #include "korvel/gui/OpenGL.h"
 #include "korvel/gui3d/Root.h"
+#include "korvel/object/Ref.h"
 
 #include <string>
+#include <vector>
 
 namespace korvel::demo {
 
@@ -21,6 +26,7 @@ public:
     // False when there is no GL context or the scene cannot be built; the reason is kept
     // and the window is asked to close.
     bool realize() override;
+    // The scene's GL objects go with the context they were made in.
     bool unrealize() override;
     void render() override;
 
@@ -35,12 +41,17 @@ public:
 
 private:
     void buildScene();
+    freetype::Font* loadFont(freetype::FontFactory& factory, freetype::Descriptor& descriptor,
+                             const char* family);
+    void releaseScene();
     void fail(const std::string& reason);
 
     graphics3d::Context* renderingContext = nullptr;
     graphics3d::Mode* mode = nullptr;
     Camera* camera = nullptr;
     gui3d::Root* root = nullptr;
+    // The views draw with these and do not hold them.
+    std::vector<object::Ref<freetype::Font>> fonts;
     std::string failure;
 };
 

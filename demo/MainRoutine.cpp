@@ -48,6 +48,8 @@ int mainRoutine() {
     window->setTitle("Korvel");
     window->setSize({460.0f, 420.0f});
     window->addView(view);
+    // The window holds the view from here on.
+    view->release();
     window->setMinimumSize({256.0f, 256.0f});
     const bool shown = window->show();
 
@@ -62,18 +64,20 @@ int mainRoutine() {
     ticker->stop();
     ticker->release();
 
-    // The loop has ended, so what the view and the window hold is ours to read.
-    if (!view->getFailure().empty()) {
-        return fail(view->getFailure());
-    }
-    if (!shown) {
-        return fail(noWindowReason());
-    }
     // Only a close takes the window down with its loop; a loop that ended alone lost its
-    // display.
+    // display, and what the window holds there cannot be taken down any more.
     if (window->isOpen()) {
         return fail("lost the connection to the X display \"" + displayName() +
                     "\"; the window \"Korvel\" is gone");
+    }
+    // The loop has ended, so what the view holds is ours to read.
+    const std::string failure = view->getFailure();
+    window->release();
+    if (!failure.empty()) {
+        return fail(failure);
+    }
+    if (!shown) {
+        return fail(noWindowReason());
     }
     return Closed;
 }

@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 using Colour = std::array<int, 3>;
 using platform::testing::GlCall;
 
-// The demonstration's view counting its frames. The program keeps its scene until the
-// process ends; here it is given back while its GL context still exists.
+// The demonstration's view counting its frames.
 class TestDemoView : public DemoView {
 public:
     using DemoView::DemoView;
@@ -42,36 +41,7 @@ public:
         ++frames;
     }
 
-    bool unrealize() override {
-        releaseScene();
-        return DemoView::unrealize();
-    }
-
     int frames = 0;
-
-private:
-    void releaseScene() {
-        if (getRoot() != nullptr) {
-            std::set<freetype::Font*> fonts;
-            for (const gui3d::View* view : getRoot()->getViews()) {
-                if (auto* text = dynamic_cast<const gui3d::StringView*>(view)) {
-                    fonts.insert(text->getFont());
-                } else if (auto* button = dynamic_cast<const gui3d::Button*>(view)) {
-                    fonts.insert(button->getFont());
-                }
-            }
-            getRoot()->release();
-            for (freetype::Font* font : fonts) {
-                font->release();
-            }
-        }
-        if (getMode() != nullptr) {
-            getMode()->release();
-        }
-        if (getCamera() != nullptr) {
-            getCamera()->release();
-        }
-    }
 };
 
 // A scratch copy of the demonstration's assets, the working directory while a window with
