@@ -28,6 +28,9 @@ cmake --build "$build" -j "$jobs"
 source "$root/scripts/xvfb.sh"
 korvel_start_xvfb
 
+# Mesa's software renderer draws on the calling thread: no renderer worker threads come and go
+# under the sanitizers' stop-the-world leak scan.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
