@@ -57,6 +57,12 @@ public:
 template <typename WindowType = LoopWindow<>>
 class WindowFixture : public DisplayTest {
 protected:
+    // The loop ends before the window's most derived part goes, whose hooks it may be calling.
+    ~WindowFixture() override {
+        window.close();
+        window.quit();
+    }
+
     LRESULT sendOnLoop(HWND target, UINT message, WPARAM wParam, LPARAM lParam = 0) {
         LRESULT result = 0;
         window.onLoop([&] { result = SendMessageA(target, message, wParam, lParam); });
