@@ -172,13 +172,16 @@ void expectPicture(const Picture& picture) {
     // nothing of it lies beyond.
     const int right = PictureArea.x + PictureArea.width;
     const int bottom = PictureArea.y + PictureArea.height;
+    const int middleX = PictureArea.x + PictureArea.width / 2;
+    const int middleY = PictureArea.y + PictureArea.height / 2;
     constexpr Rgb White{255, 255, 255};
-    EXPECT_TRUE(shows(picture, PictureArea.x, 138, White)) << text(picture, PictureArea.x, 138);
-    EXPECT_TRUE(shows(picture, right - 1, 138, White)) << text(picture, right - 1, 138);
-    EXPECT_TRUE(shows(picture, 318, PictureArea.y, White)) << text(picture, 318, PictureArea.y);
-    EXPECT_TRUE(shows(picture, 318, bottom - 1, White)) << text(picture, 318, bottom - 1);
-    for (auto [x, y] : {std::array{PictureArea.x - 1, 138}, std::array{right, 138},
-                        std::array{318, PictureArea.y - 1}, std::array{318, bottom}}) {
+    for (auto [x, y] : {std::array{PictureArea.x, middleY}, std::array{right - 1, middleY},
+                        std::array{middleX, PictureArea.y}, std::array{middleX, bottom - 1}}) {
+        EXPECT_TRUE(shows(picture, x, y, White))
+            << "the frame of the picture at (" << x << ", " << y << ") is " << text(picture, x, y);
+    }
+    for (auto [x, y] : {std::array{PictureArea.x - 1, middleY}, std::array{right, middleY},
+                        std::array{middleX, PictureArea.y - 1}, std::array{middleX, bottom}}) {
         EXPECT_TRUE(shows(picture, x, y, Black))
             << "beyond the picture at (" << x << ", " << y << ") is " << text(picture, x, y);
     }
