@@ -64,15 +64,15 @@ int mainRoutine() {
     ticker->stop();
     ticker->release();
 
-    // Only a close takes the window down with its loop; a loop that ended alone lost its
-    // display, and what the window holds there cannot be taken down any more.
-    if (window->isOpen()) {
+    // The loop has ended, so what the window and the view hold is ours to read. Only a close
+    // takes the window down with its loop; a loop that ended alone lost its display.
+    const bool lost = window->isOpen();
+    const std::string failure = view->getFailure();
+    window->release();
+    if (lost) {
         return fail("lost the connection to the X display \"" + displayName() +
                     "\"; the window \"Korvel\" is gone");
     }
-    // The loop has ended, so what the view holds is ours to read.
-    const std::string failure = view->getFailure();
-    window->release();
     if (!failure.empty()) {
         return fail(failure);
     }
