@@ -1,6 +1,5 @@
 #include "DemoProgram.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -319,15 +318,6 @@ void damagePicture(const std::filesystem::path& assets) {
     std::filesystem::resize_file(picture, std::filesystem::file_size(picture) / 2);
 }
 
-// The sanitizers' options of this test with leak checking off. A program that cannot start
-// leaves its window, view and what it built of the scene to the end of the process, as a
-// running one does; a leak check at that exit would only turn the status 2 into its own.
-std::string withoutLeakCheck() {
-    const char* options = std::getenv("ASAN_OPTIONS");
-    std::string text = options != nullptr ? options : "";
-    return text + (text.empty() ? "" : ":") + "detect_leaks=0";
-}
-
 TEST_F(DemoEndToEndTest, EndsWithAMessageAndStatusTwoWhenItCannotStart) {
     const FailureCase cases[] = {
         {"test.png missing",
@@ -342,9 +332,7 @@ TEST_F(DemoEndToEndTest, EndsWithAMessageAndStatusTwoWhenItCannotStart) {
         SCOPED_TRACE(failure.name);
         copyAssets();
         failure.prepare(assets());
-        Environment environment = failure.environment;
-        environment.emplace_back("ASAN_OPTIONS", withoutLeakCheck());
-        start(environment);
+        start(failure.environment);
         expectFailure(failure.cause);
     }
 }
