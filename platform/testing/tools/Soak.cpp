@@ -227,7 +227,17 @@ private:
         ++numbers.resizes;
     }
 
-    void sample() { numbers.samples.push_back({elapsed(), program.usage()}); }
+    // A line a minute, so that a long run shows how it goes.
+    void sample() {
+        numbers.samples.push_back({elapsed(), program.usage()});
+        if (numbers.samples.size() % 60 == 0) {
+            const Sample& s = numbers.samples.back();
+            std::cout << "soak: " << static_cast<int>(s.seconds) << " s: resident "
+                      << s.usage.residentKiB << " KiB, " << s.usage.threads << " threads, "
+                      << s.usage.descriptors << " descriptors, " << numbers.probes << " probes"
+                      << std::endl;
+        }
+    }
 
     // The pointer goes off the buttons and then onto one: its fill must turn from the normal
     // to the hover colour, which takes a repaint.
@@ -395,7 +405,8 @@ int main(int argc, char** argv) {
     if (seconds <= 0) {
         return usage();
     }
-    double warmSeconds = std::min(30.0, seconds / 4.0);
+    // The software renderer's memory settles over the first minutes.
+    double warmSeconds = std::min(seconds / 2.0, 300.0);
     korvel::platform::testing::tolerateXErrors();
     XInput server;
     if (!server.available()) {
