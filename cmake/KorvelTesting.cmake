@@ -22,4 +22,9 @@ function(korvel_test_suite name dir)
     endif()
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ${properties} TIMEOUT 300)
+    # Each test above runs in a process of its own; this run shows what one test leaves behind
+    # for the next, as a program that does both in turn would meet it.
+    add_test(NAME ${name}.AllInOneProcess COMMAND test_${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES ${properties} TIMEOUT 300)
 endfunction()

@@ -38,9 +38,12 @@ public:
 
     bool ready() const { return glContext != nullptr; }
 
-    // Back to the starting size, with nothing recorded and the record's size refreshed.
+    // Back to the starting size and bound, with nothing recorded and the record's size
+    // refreshed.
     void reset() {
         SetWindowPos(hwnd, nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER);
+        // Tests before this one may have left another GL context bound on the thread, or none.
+        wglMakeCurrent(hdc, glContext);
         rendering()->makeCurrent();
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
