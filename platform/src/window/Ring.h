@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -14,7 +13,6 @@ class Ring {
 public:
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
-    std::size_t capacity() const { return items.size(); }
 
     T& operator[](std::size_t index) { return items[(head + index) & (items.size() - 1)]; }
 
@@ -40,22 +38,9 @@ public:
         return item;
     }
 
-    void swap(Ring& other) noexcept {
-        items.swap(other.items);
-        std::swap(head, other.head);
-        std::swap(count, other.count);
-    }
-
     void clear() {
         head = 0;
         count = 0;
-    }
-
-    // Makes room for `size` items, so that pushing up to that many allocates nothing.
-    void reserve(std::size_t size) {
-        if (size > items.size()) {
-            resize(std::bit_ceil(size));
-        }
     }
 
 private:

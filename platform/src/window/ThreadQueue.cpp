@@ -103,20 +103,11 @@ ThreadQueue::~ThreadQueue() {
 }
 
 bool ThreadQueue::post(const MSG& message) {
-    bool wasSleeping;
-    {
-        std::lock_guard guard(lock);
-        if (ended) {
-            return false;
-        }
-        posted.push(message);
-        wasSleeping = sleeping;
-        sleeping = false;
-    }
-    if (wasSleeping) {
+    Inbox::Appended appended = posted.append(message);
+    if (appended == Inbox::Appended::OwnerAsleep) {
         signal();
     }
-    return true;
+    return appended != Inbox::Appended::Closed;
 }
 
 bool ThreadQueue::send(SentMessage& message) {
@@ -147,7 +138,7 @@ void ThreadQueue::wake() {
     bool wasSleeping;
     {
         std::lock_guard guard(lock);
-        woken = true;
+        woken.store(true, std::memory_order_relaxed);
         wasSleeping = sleeping;
         sleeping = false;
     }
@@ -181,28 +172,18 @@ ThreadQueue::Next ThreadQueue::next(MSG& message, const MessageFilter& filter, b
     if (sentWaiting.load(std::memory_order_acquire)) {
         return Next::Sent;
     }
-    // Messages already moved out of the shared ring are older than any still in it.
+    // Messages already moved out of the inbox are older than any still in it.
     if (takeFrom(taken, message, filter, remove)) {
         return Next::Posted;
     }
-    {
-        std::lock_guard guard(lock);
-        woken = false;
-        if (sentFirst != nullptr) {
-            return Next::Sent;
-        }
-        if (taken.empty()) {
-            if (!posted.empty()) {
-                taken.swap(posted);
-                // The two blocks take turns at receiving posts; kept the same size, they
-                // grow once for a larger backlog rather than once each.
-                posted.reserve(taken.capacity());
-            }
-        } else {
-            while (!posted.empty()) {
-                taken.push(posted.take(0));
-            }
-        }
+    woken.store(false, std::memory_order_relaxed);
+    bool takesAny = filter.hwnd == nullptr && filter.first == 0 && filter.last == 0;
+    if (taken.empty() && takesAny && remove) {
+        return posted.take(message) ? Next::Posted : Next::Nothing;
+    }
+    MSG arrived;
+    while (posted.take(arrived)) {
+        taken.push(arrived);
     }
     return takeFrom(taken, message, filter, remove) ? Next::Posted : Next::Nothing;
 }
@@ -245,13 +226,18 @@ void ThreadQueue::complete(SentMessage& message, LRESULT result) {
 }
 
 template <typename Ready>
-void ThreadQueue::sleepUnless(Display* display, Ready ready) {
+void ThreadQueue::sleepUnless(Display* display, bool forPosts, Ready ready) {
     {
         std::lock_guard guard(lock);
         if (ready()) {
             return;
         }
         sleeping = true;
+    }
+    if (forPosts && !posted.markAsleep()) {
+        std::lock_guard guard(lock);
+        sleeping = false;
+        return;
     }
     pollfd descriptors[2] = {{wakeDescriptor, POLLIN, 0}, {-1, POLLIN, 0}};
     if (display != nullptr) {
@@ -264,6 +250,9 @@ void ThreadQueue::sleepUnless(Display* display, Ready ready) {
     }
     std::uint64_t count;
     [[maybe_unused]] ssize_t got = read(wakeDescriptor, &count, sizeof count);
+    if (forPosts) {
+        posted.clearAsleep();
+    }
     std::lock_guard guard(lock);
     sleeping = false;
 }
@@ -273,15 +262,16 @@ void ThreadQueue::sleep() {
     if (windowState && windowState->eventsWaiting()) {
         return;
     }
-    sleepUnless(display,
-                [this] { return sentFirst != nullptr || !posted.empty() || woken || quitPending; });
+    sleepUnless(display, true, [this] {
+        return sentFirst != nullptr || woken.load(std::memory_order_relaxed) || quitPending;
+    });
 }
 
 void ThreadQueue::waitForReply(const SentMessage& message) {
     for (;;) {
         runSent();
         bool done = false;
-        sleepUnless(nullptr, [&] {
+        sleepUnless(nullptr, false, [&] {
             done = message.done;
             return done || sentFirst != nullptr;
         });
@@ -299,13 +289,11 @@ ThreadWindows* ThreadQueue::windows() {
 }
 
 void ThreadQueue::postQuit(int exitCode) {
-    std::lock_guard guard(lock);
     quitPending = true;
     quitCode = exitCode;
 }
 
 bool ThreadQueue::takeQuit(MSG& message, bool remove) {
-    std::lock_guard guard(lock);
     if (!quitPending) {
         return false;
     }
@@ -321,10 +309,10 @@ void ThreadQueue::end() {
     {
         std::lock_guard guard(lock);
         ended = true;
+        posted.close();
         waiting = sentFirst;
         sentFirst = sentLast = nullptr;
         sentWaiting.store(false, std::memory_order_relaxed);
-        posted.clear();
     }
     while (waiting != nullptr) {
         SentMessage* next = waiting->next;

@@ -4,6 +4,7 @@
 // threads that must run on this one, and the wake-up descriptor that its waits poll beside
 // the thread's X connection.
 
+#include "window/Inbox.h"
 #include "window/Ring.h"
 
 #include "platform/user.h"
@@ -88,26 +89,29 @@ public:
 private:
     void complete(SentMessage& message, LRESULT result);
     void signal();
-    // Polls the wake-up descriptor and `display`'s connection unless `ready` holds.
+    // Polls the wake-up descriptor and `display`'s connection unless `ready` holds, or with
+    // `forPosts` a posted message waits.
     template <typename Ready>
-    void sleepUnless(Display* display, Ready ready);
+    void sleepUnless(Display* display, bool forPosts, Ready ready);
 
     const DWORD thread;
     const int wakeDescriptor;
 
     static bool takeFrom(Ring<MSG>& ring, MSG& message, const MessageFilter& filter, bool remove);
 
-    // Written by posting threads; kept off the cache lines the owner reads on every call.
+    Inbox posted;
+
+    // Written by sending and waking threads; kept off the cache lines the owner reads on
+    // every call.
     alignas(64) std::mutex lock;
-    Ring<MSG> posted;
     SentMessage* sentFirst = nullptr;
     SentMessage* sentLast = nullptr;
     bool sleeping = false;
-    bool woken = false;
+    std::atomic<bool> woken{false}; // set under `lock`
     bool ended = false;
 
     alignas(64) std::atomic<bool> sentWaiting{false};
-    Ring<MSG> taken; // the owner's, moved out of `posted` in one step
+    Ring<MSG> taken; // the owner's: moved out of `posted`, not yet taken
     bool quitPending = false;
     int quitCode = 0;
     std::unique_ptr<ThreadWindows> windowState;

@@ -134,6 +134,36 @@ TEST(MessageQueueTest, RangesPickMatchingMessagesInOrder) {
     EXPECT_EQ(msg.message, WM_USER + 30);
 }
 
+// A backlog of thousands, taken by two ranges in turn and peeked at, twice over so that the
+// second round runs on storage the first one gave back.
+TEST(MessageQueueTest, ALargeBacklogKeepsItsOrderUnderRanges) {
+    makeQueue();
+    drain();
+    DWORD self = GetCurrentThreadId();
+    constexpr UINT Even = WM_USER + 40;
+    constexpr UINT Odd = WM_USER + 41;
+    constexpr WPARAM count = 5000;
+    for (int round = 0; round < 2; ++round) {
+        for (WPARAM i = 0; i < count; ++i) {
+            ASSERT_TRUE(PostThreadMessageA(self, i % 2 == 0 ? Even : Odd, i, 0));
+        }
+        MSG msg{};
+        for (WPARAM i = 1; i < count; i += 2) {
+            ASSERT_TRUE(PeekMessageA(&msg, nullptr, Odd, Odd, PM_REMOVE));
+            ASSERT_EQ(msg.wParam, i);
+        }
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, Odd, Odd, PM_REMOVE));
+        for (WPARAM i = 0; i < count; i += 2) {
+            ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+            ASSERT_EQ(msg.wParam, i);
+            ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+            ASSERT_EQ(msg.message, Even);
+            ASSERT_EQ(msg.wParam, i);
+        }
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    }
+}
+
 TEST(MessageQueueTest, GetMessageReturnsZeroForQuit) {
     makeQueue();
     drain();
