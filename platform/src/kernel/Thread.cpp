@@ -1,5 +1,6 @@
 #include "kernel/Thread.h"
 
+#include "kernel/EndedThreads.h"
 #include "kernel/Error.h"
 
 #include <pthread.h>
@@ -23,8 +24,11 @@ namespace {
 struct CurrentThread {
     std::shared_ptr<ThreadObject> object;
     DWORD exitCode = 0;
+    bool madeByCreateThread = false;
 
     ~CurrentThread() {
+        if (madeByCreateThread)
+            EndedThreads::instance().add(pthread_self());
         if (object)
             object->finish(exitCode);
     }
@@ -45,6 +49,7 @@ struct StartRecord {
 void* threadMain(void* argument) {
     std::unique_ptr<StartRecord> start(static_cast<StartRecord*>(argument));
     currentThread.object = start->thread;
+    currentThread.madeByCreateThread = true;
     start->thread->begin(GetCurrentThreadId());
     const LPTHREAD_START_ROUTINE routine = start->routine;
     const LPVOID parameter = start->parameter;
@@ -72,8 +77,6 @@ public:
     int prepare(SIZE_T stackSize) {
         if (status != 0)
             return status;
-        if (const int error = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED))
-            return error;
         if (stackSize == 0)
             return 0;
         const SIZE_T page = static_cast<SIZE_T>(sysconf(_SC_PAGESIZE));
@@ -166,6 +169,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T stackSize,
     if (!handle)
         return nullptr;
 
+    EndedThreads::instance().reap();
     ThreadAttributes attributes;
     int error = attributes.prepare(stackSize);
     pthread_t posixThread;
