@@ -32,10 +32,11 @@ void standardMutexLockUnlock(benchmark::State& state) {
 }
 BENCHMARK(standardMutexLockUnlock);
 
-// Two threads taking turns at one lock, so that waits sleep and releases wake.
+// Two threads taking turns at one lock, so that waits sleep and releases wake. Each side's
+// counter has a cache line of its own, as the kernel mutex's state cannot share one with it.
 void kernelMutexContended(benchmark::State& state) {
     static const HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
-    static long shared = 0;
+    alignas(64) static long shared = 0;
     for (auto _ : state) {
         WaitForSingleObject(mutex, INFINITE);
         benchmark::DoNotOptimize(++shared);
@@ -45,8 +46,8 @@ void kernelMutexContended(benchmark::State& state) {
 BENCHMARK(kernelMutexContended)->Threads(2)->UseRealTime();
 
 void standardMutexContended(benchmark::State& state) {
-    static std::mutex mutex;
-    static long shared = 0;
+    alignas(64) static std::mutex mutex;
+    alignas(64) static long shared = 0;
     for (auto _ : state) {
         std::lock_guard lock(mutex);
         benchmark::DoNotOptimize(++shared);

@@ -157,8 +157,10 @@ private:
             futexWakeOne(state);
     }
 
-    Word state{Free};
-    std::atomic<DWORD> owner{0};
+    // Waiters read and mark `state` while the owner works; on a cache line of its own, their
+    // traffic does not slow the owner's bookkeeping below.
+    alignas(64) Word state{Free};
+    alignas(64) std::atomic<DWORD> owner{0};
     // Touched only by the owner; taking and freeing `state` orders them between owners.
     DWORD count = 0;
     bool abandoned = false;
