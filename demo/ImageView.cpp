@@ -25,8 +25,7 @@ bool ImageView::draw() {
     if (texture == nullptr) {
         return false;
     }
-    context->flush();
-    context->image = texture;
+    context->setImage(texture);
     context->drawImage(bounds);
     return true;
 }

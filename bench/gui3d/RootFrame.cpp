@@ -38,8 +38,7 @@ public:
     PictureView(const Rect& frame, Texture2D* texture) : View(frame), texture(texture) {}
 
     bool draw() override {
-        context->flush();
-        context->image = texture;
+        context->setImage(texture);
         context->drawImage(bounds);
         return true;
     }
@@ -98,7 +97,7 @@ public:
 
         gui3d::Context& context = root->getContext();
         buttonMap = context.fontCache.get(buttonFont);
-        context.fontMap = buttonMap;
+        context.setFontMap(buttonMap);
         for (ButtonPlace& place : places) {
             Rect extent = context.measureText(place.label.c_str());
             place.baseline = {(place.frame.width - extent.width) * 0.5f,

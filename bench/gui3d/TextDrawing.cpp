@@ -71,10 +71,9 @@ void contextText(benchmark::State& state, int lines) {
         context.begin();
         for (int i = 0; i < lines; ++i) {
             const bench::DemoLine& line = demoLines[i % demoLines.size()];
-            context.color = line.color;
+            context.setColor(line.color);
             glColor3f(line.color.red, line.color.green, line.color.blue);
-            context.flush();
-            context.fontMap = scene.maps[i % demoLines.size()];
+            context.setFontMap(scene.maps[i % demoLines.size()]);
             context.drawText({10.0f, baselineOf(i)}, bench::demoSample);
         }
         context.end();

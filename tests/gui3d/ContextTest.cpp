@@ -6,6 +6,7 @@
 #include "korvel/gui3d/FontMap.h"
 #include "platform/testing/GlRecorder.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -130,6 +131,57 @@ TEST_F(Gui3dContext, FillsAndOutlinesLandOnThePixelsTheyName) {
     }
 }
 
+class Gui3dOutlines : public testing::Gui3dTest {
+protected:
+    static std::vector<unsigned char> frame() {
+        std::vector<unsigned char> rgba(4 * width * height);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    }
+
+    // The outlines drawn in white through the context on a cleared frame.
+    std::vector<unsigned char> outlined(const std::vector<graphics::Rect>& rects) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        context->begin();
+        glColor3f(1.0f, 1.0f, 1.0f);
+        for (const graphics::Rect& r : rects) {
+            context->strokeRect(r);
+        }
+        context->end();
+        return frame();
+    }
+};
+
+TEST_F(Gui3dOutlines, OutlinesSharingABatchAreClosedEachOnItsOwn) {
+    const graphics::Rect first{4.5f, 4.5f, 10.0f, 8.0f};
+    const graphics::Rect second{40.5f, 30.5f, 12.0f, 9.0f};
+
+    // One outline lights the pixels a closed five-point line strip lights.
+    std::vector<unsigned char> alone = outlined({first});
+    glClear(GL_COLOR_BUFFER_BIT);
+    context->begin();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glBegin(GL_LINE_STRIP);
+    for (const std::array<float, 2>& p :
+         {std::array{4.5f, 4.5f}, std::array{4.5f, 12.5f}, std::array{14.5f, 12.5f},
+          std::array{14.5f, 4.5f}, std::array{4.5f, 4.5f}}) {
+        glVertex2f(p[0], p[1]);
+    }
+    glEnd();
+    context->end();
+    EXPECT_EQ(alone, frame());
+
+    // Two in a row light what each lights alone and nothing between them.
+    std::vector<unsigned char> other = outlined({second});
+    std::vector<unsigned char> both = outlined({first, second});
+    int stray = 0;
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        stray += both[i] != std::max(alone[i], other[i]) ? 1 : 0;
+    }
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Every change of kind ends the open batch: a glBegin inside another would be a GL error.
 TEST_F(Gui3dContext, EachChangeOfKindEndsTheOpenBatch) {
     context->begin();
@@ -185,12 +237,12 @@ protected:
         source.unlock();
         image.reset(graphics3d::Texture2D::create(&source, 1));
         font = testing::blockFont();
-        context->image = image.get();
-        context->fontMap = context->fontCache.get(font.get());
+        context->setImage(image.get());
+        context->setFontMap(context->fontCache.get(font.get()));
     }
 
     GLuint imageId() const { return image->getTextureId(); }
-    GLuint fontId() const { return context->fontMap->getTexture()->getTextureId(); }
+    GLuint fontId() const { return context->getFontMap()->getTexture()->getTextureId(); }
 
     std::unique_ptr<graphics3d::Texture2D, Released> image;
     testing::FontPointer font;
@@ -244,7 +296,7 @@ TEST_F(Gui3dBatches, EachChangeOfKindEndsTheOpenBatchAndOnlyThat) {
              c.fillRect(r);
              c.strokeRect(r);
          },
-         {quads, end, {"glBegin", GL_LINE_STRIP, 0}, end}},
+         {quads, end, {"glBegin", GL_LINES, 0}, end}},
         {"two texts with one map",
          [&](Context& c) {
              c.drawText({0.0f, 40.0f}, "AH");
@@ -257,6 +309,14 @@ TEST_F(Gui3dBatches, EachChangeOfKindEndsTheOpenBatchAndOnlyThat) {
              c.drawText({0.0f, 40.0f}, "A");
          },
          imageThenText},
+        {"the colour and map set again to what they are",
+         [&](Context& c) {
+             c.drawText({0.0f, 40.0f}, "A");
+             c.setColor(c.getColor());
+             c.setFontMap(c.getFontMap());
+             c.drawText({20.0f, 40.0f}, "H");
+         },
+         std::vector<GlCall>(text.begin() + 1, text.end())},
         {"nothing", [](Context&) {}, {}},
     };
     for (const Case& c : cases) {
@@ -270,6 +330,45 @@ TEST_F(Gui3dBatches, EachChangeOfKindEndsTheOpenBatchAndOnlyThat) {
         EXPECT_TRUE(recording.calls().empty()) << c.what << ": a flush with nothing open";
         context->end();
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Gui3dBatches, ANewColourImageOrFontMapTakesEffectInTheOpenBatch) {
+    graphics::Image white(graphics::Image::Rgb24, 4, 2);
+    std::uint8_t* pixels = white.lock();
+    ASSERT_NE(pixels, nullptr);
+    std::fill(pixels, pixels + 4 * 2 * 3, std::uint8_t{255});
+    white.unlock();
+    std::unique_ptr<graphics3d::Texture2D, Released> blank(
+        graphics3d::Texture2D::create(&white, 1));
+    testing::FontPointer other = testing::blockFont();
+    FontMap* otherMap = context->fontCache.get(other.get());
+
+    context->begin();
+    context->setColor({1.0f, 0.0f, 0.0f, 0.0f});
+    context->drawText({0.0f, 40.0f}, "A");
+    context->setColor({0.0f, 1.0f, 0.0f, 0.0f});
+    context->drawText({20.0f, 40.0f}, "A");
+    context->drawImage({0.0f, 0.0f, 4.0f, 2.0f});
+    context->setImage(blank.get());
+    context->drawImage({10.0f, 0.0f, 4.0f, 2.0f});
+    GlRecording recording;
+    context->drawText({40.0f, 40.0f}, "A");
+    context->setFontMap(otherMap);
+    context->drawText({50.0f, 40.0f}, "A");
+    context->end();
+
+    EXPECT_EQ(pixel(2, 35), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel(22, 35), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_EQ(pixel(0, 0), picture[0]);
+    EXPECT_EQ(pixel(10, 0), (std::array<int, 3>{255, 255, 255}));
+    std::vector<GlCall> calls = batchCalls(recording);
+    ASSERT_FALSE(calls.empty());
+    auto lastBind = std::find_if(calls.rbegin(), calls.rend(),
+                                 [](const GlCall& call) { return call.name == "glBindTexture"; });
+    ASSERT_NE(lastBind, calls.rend());
+    EXPECT_EQ(lastBind->second, otherMap->getTexture()->getTextureId());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), GlCall{"glBegin", GL_QUADS, 0}), 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -291,8 +390,8 @@ TEST_F(Gui3dBatches, AnImageShowsItsTopLeftTexelsOnePerPixelWhateverTheColour) {
 }
 
 TEST_F(Gui3dBatches, WithoutAnImageOrAFontMapNothingIsDrawn) {
-    context->image = nullptr;
-    context->fontMap = nullptr;
+    context->setImage(nullptr);
+    context->setFontMap(nullptr);
     context->begin();
     GlRecording recording;
     context->drawImage({0.0f, 0.0f, 4.0f, 4.0f});

@@ -42,8 +42,7 @@ public:
         : View(frame), texture(texture) {}
 
     bool draw() override {
-        context->flush();
-        context->image = texture;
+        context->setImage(texture);
         context->drawImage(bounds);
         return true;
     }

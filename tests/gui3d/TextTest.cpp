@@ -105,7 +105,7 @@ TEST_F(Gui3dText, TheCacheKeepsOneMapPerFontObjectSharedByItsViews) {
 
 TEST_F(Gui3dText, MeasurementSumsAdvancesAndTakesTheHighestAndLowestGlyph) {
     FontPointer blocks = blockFont();
-    context->fontMap = context->fontCache.get(blocks.get());
+    context->setFontMap(context->fontCache.get(blocks.get()));
     struct Case {
         const char* text;
         graphics::Rect box;
@@ -127,7 +127,7 @@ TEST_F(Gui3dText, MeasurementSumsAdvancesAndTakesTheHighestAndLowestGlyph) {
 
     // Glyphs of an outline font reach below the baseline, or lie wholly below or above it.
     FontPointer lantern = demoFont("Lantern.ttf");
-    context->fontMap = context->fontCache.get(lantern.get());
+    context->setFontMap(context->fontCache.get(lantern.get()));
     for (const char* text : {"A", "g", "_", "'", " ", "\xE9"}) {
         const freetype::Font::Glyph& g = lantern->getGlyph(static_cast<unsigned char>(text[0]));
         float top = g.bearingY > 0.0f ? g.bearingY : 0.0f;

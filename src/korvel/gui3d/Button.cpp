@@ -15,7 +15,7 @@ namespace {
 constexpr float BaselineDrop = 0.33f;
 
 void useColor(Context& context, const Color& color) {
-    context.color = color;
+    context.setColor(color);
     glColor3f(color.red, color.green, color.blue);
 }
 
@@ -44,8 +44,7 @@ bool Button::draw() {
         }
         fontMap = context->fontCache.get(font);
         fontMap->acquire();
-        context->flush();
-        context->fontMap = fontMap;
+        context->setFontMap(fontMap);
         labelExtent = context->measureText(label.c_str());
     }
     const Colors& current = colors[buttonState];
@@ -57,8 +56,7 @@ bool Button::draw() {
                              bounds.height * 0.5f +
                                  BaselineDrop * font->getDescriptor().size.height};
     useColor(*context, current.text);
-    context->flush();
-    context->fontMap = fontMap;
+    context->setFontMap(fontMap);
     context->drawText(baseline, label.c_str());
     return true;
 }

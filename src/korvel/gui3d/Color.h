@@ -8,6 +8,8 @@ struct Color {
     float green = 0.0f;
     float blue = 0.0f;
     float alpha = 0.0f;
+
+    bool operator==(const Color&) const = default;
 };
 
 } // namespace korvel::gui3d

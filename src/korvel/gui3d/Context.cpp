@@ -100,6 +100,33 @@ void Context::open(Batch kind, unsigned primitive) {
     glBegin(primitive);
 }
 
+void Context::flushIf(Batch kind) {
+    if (batch == kind) {
+        flush();
+    }
+}
+
+void Context::setImage(graphics3d::Texture2D* newImage) {
+    if (newImage != image) {
+        flushIf(BatchImage);
+        image = newImage;
+    }
+}
+
+void Context::setFontMap(FontMap* newFontMap) {
+    if (newFontMap != fontMap) {
+        flushIf(BatchText);
+        fontMap = newFontMap;
+    }
+}
+
+void Context::setColor(const Color& newColor) {
+    if (newColor != color) {
+        flushIf(BatchText);
+        color = newColor;
+    }
+}
+
 void Context::fillRect(const graphics::Rect& r) {
     if (batch != BatchQuads) {
         flush();
@@ -111,9 +138,17 @@ void Context::fillRect(const graphics::Rect& r) {
 void Context::strokeRect(const graphics::Rect& r) {
     if (batch != BatchLines) {
         flush();
-        open(BatchLines, GL_LINE_STRIP);
+        open(BatchLines, GL_LINES);
     }
-    corners(r);
+    const float right = r.x + r.width;
+    const float bottom = r.y + r.height;
+    glVertex2f(r.x, r.y);
+    glVertex2f(r.x, bottom);
+    glVertex2f(r.x, bottom);
+    glVertex2f(right, bottom);
+    glVertex2f(right, bottom);
+    glVertex2f(right, r.y);
+    glVertex2f(right, r.y);
     glVertex2f(r.x, r.y);
 }
 

@@ -45,21 +45,36 @@ public:
     // Ends the open batch.
     void flush();
 
-    // Fills and outlines take the GL current colour, which the caller sets.
+    // What the next batch of its kind uses. A change ends an open batch of that kind, so it
+    // takes effect at once. Drawing an image without an image or text without a font map
+    // draws nothing.
+    void setImage(graphics3d::Texture2D* newImage);
+    void setFontMap(FontMap* newFontMap);
+    void setColor(const Color& newColor);
+
+    // Fills and outlines take the GL current colour, which the caller sets. Each outline is
+    // a closed rectangle of its own, however many share the batch.
     void fillRect(const graphics::Rect& r);
     void strokeRect(const graphics::Rect& r);
-    // The top-left r.width x r.height texels of `image`, one texel per unit.
+    // The top-left r.width x r.height texels of the image, one texel per unit.
     void drawImage(const graphics::Rect& r);
-    // One quad per byte along the baseline, in `color`, from `fontMap`.
+    // One quad per byte along the baseline, in the colour, from the font map.
     void drawText(const graphics::Point& baseline, const char* text);
     // The line's box relative to its baseline start point.
     graphics::Rect measureText(const char* text) const;
 
     Batch getBatch() const { return batch; }
+    graphics3d::Texture2D* getImage() const { return image; }
+    FontMap* getFontMap() const { return fontMap; }
+    const Color& getColor() const { return color; }
+
+    FontCache fontCache;
 
 private:
     // Begins a batch of `kind`; the previous one has been ended.
     void open(Batch kind, unsigned primitive);
+    // Ends the open batch when it is of `kind`.
+    void flushIf(Batch kind);
 
     graphics3d::Context* renderingContext;
     graphics3d::MatrixStack* matrixStack;
@@ -67,12 +82,7 @@ private:
     Batch batch = BatchNone;
     std::int32_t width;
     std::int32_t height;
-
-public:
-    // What the next batch of its kind uses; a caller that changes one ends the open batch
-    // first. Drawing an image without `image` or text without `fontMap` draws nothing.
     graphics3d::Texture2D* image = nullptr;
-    FontCache fontCache;
     FontMap* fontMap = nullptr;
     Color color;
 };

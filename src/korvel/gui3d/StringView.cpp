@@ -27,10 +27,9 @@ bool StringView::draw() {
         fontMap = context->fontCache.get(font);
         fontMap->acquire();
     }
-    context->color = color;
+    context->setColor(color);
     glColor3f(color.red, color.green, color.blue);
-    context->flush();
-    context->fontMap = fontMap;
+    context->setFontMap(fontMap);
     context->drawText({0.0f, 0.0f}, text.c_str());
     return true;
 }
