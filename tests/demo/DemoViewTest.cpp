@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "LoopWindowFixture.h"
 
 #include "DemoView.h"
 #include "ImageView.h"

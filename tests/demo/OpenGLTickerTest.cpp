@@ -36,7 +36,7 @@ TEST(OpenGLTickerTest, ATickWithTheViewInNoWindowMarksNothing) {
     view->release();
 }
 
-class OpenGLTickerPaintTest : public gui::testing::WindowFixture {
+class OpenGLTickerPaintTest : public gui::testing::RecordingWindowFixture {
 protected:
     void SetUp() override { setUpOpen({200.0f, 100.0f}, {0.0f, 0.0f, 200.0f, 100.0f}); }
 

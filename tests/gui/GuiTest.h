@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowFixture.h"
+#include "LoopWindowFixture.h"
 
 #include "korvel/application/Message.h"
 #include "korvel/gui/View.h"
@@ -123,7 +123,7 @@ public:
 };
 
 // A test with a recording window and views on the X display.
-class WindowFixture : public korvel::testing::WindowFixture<TestWindow> {
+class RecordingWindowFixture : public korvel::testing::LoopWindowFixture<TestWindow> {
 protected:
     // A view owned by `window` from now on.
     RecordingView* place(const graphics::Rect& frame, std::uint32_t layout = 0) {

@@ -11,7 +11,7 @@ namespace {
 using testing::Call;
 using testing::RecordingView;
 
-class GuiInputTest : public testing::WindowFixture {
+class GuiInputTest : public testing::RecordingWindowFixture {
 protected:
     void SetUp() override { setUpOpen({300.0f, 200.0f}, {20.0f, 30.0f, 120.0f, 100.0f}); }
 };

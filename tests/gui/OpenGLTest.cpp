@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "LoopWindowFixture.h"
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Texture2D.h"
@@ -79,7 +79,7 @@ public:
     bool releasedWhileCurrent = false;
 };
 
-class GuiOpenGLTest : public korvel::testing::WindowFixture<> {
+class GuiOpenGLTest : public korvel::testing::LoopWindowFixture<> {
 protected:
     // Opens the window at 200 x 150 with `placed` at (10, 10, 120, 80) following its edges.
     template <typename ViewType>

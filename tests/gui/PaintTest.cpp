@@ -10,7 +10,7 @@ namespace {
 using testing::RecordingView;
 using testing::sendWithView;
 
-class GuiPaintTest : public testing::WindowFixture {
+class GuiPaintTest : public testing::RecordingWindowFixture {
 protected:
     void SetUp() override { setUpOpen({300.0f, 200.0f}, {20.0f, 10.0f, 120.0f, 80.0f}); }
 

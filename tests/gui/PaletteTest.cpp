@@ -11,7 +11,7 @@ namespace {
 
 using testing::RecordingView;
 
-class GuiPaletteTest : public testing::WindowFixture {
+class GuiPaletteTest : public testing::RecordingWindowFixture {
 protected:
     void openOn(bool paletteDisplay) {
         if (paletteDisplay) {

@@ -26,10 +26,10 @@ constexpr unsigned long SuperRight = 0xFFEC;
 constexpr unsigned long MenuKey = 0xFF67;
 
 // Input that goes through the X server to a window with one view at (20, 30, 120, 100).
-class GuiRealInputTest : public testing::WindowFixture {
+class GuiRealInputTest : public testing::RecordingWindowFixture {
 protected:
     void SetUp() override {
-        WindowFixture::SetUp();
+        RecordingWindowFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }

@@ -18,7 +18,7 @@ using testing::RecordingView;
 constexpr std::uint32_t FollowAll =
     View::AnchorLeft | View::AnchorRight | View::AnchorTop | View::AnchorBottom;
 
-using GuiWindowTest = testing::WindowFixture;
+using GuiWindowTest = testing::RecordingWindowFixture;
 
 TEST_F(GuiWindowTest, OpensOnItsOwnLoopThreadAndClosesFromTheOwner) {
     window.setTitle("Lifecycle");

@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "RecordingWindowClass.h"
 
 #include "window/NativeWindow.h"
 #include "window/WindowTable.h"

@@ -55,10 +55,10 @@ public:
 
 // A test on the X display around one window.
 template <typename WindowType = LoopWindow<>>
-class WindowFixture : public DisplayTest {
+class LoopWindowFixture : public DisplayTest {
 protected:
     // The loop ends before the window's most derived part goes, whose hooks it may be calling.
-    ~WindowFixture() override {
+    ~LoopWindowFixture() override {
         window.close();
         window.quit();
     }
