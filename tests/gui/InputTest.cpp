@@ -1,3 +1,4 @@
+#include "CountingAllocation.h"
 #include "GuiTest.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,42 @@ TEST_F(GuiInputTest, ActivationReachesEveryView) {
     window.onLoop([&] {
         EXPECT_EQ(view->operations(),
                   (std::vector<std::string>{"deactivated", "activated", "activated"}));
+    });
+}
+
+// Once the first round has set up what the platform keeps, routing input to a view's hooks
+// takes nothing from the heap.
+TEST_F(GuiInputTest, RoutedInputTakesNothingFromTheHeap) {
+    auto* plain = new View({150.0f, 30.0f, 60.0f, 60.0f});
+    ASSERT_TRUE(window.addView(plain));
+    plain->release();
+    struct Input {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Input inputs[] = {
+        {WM_MOUSEMOVE, 0, MAKELPARAM(3, 4)},
+        {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)},
+        {WM_LBUTTONUP, 0, MAKELPARAM(3, 4)},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0},
+        {WM_KEYDOWN, VK_LEFT, 1},
+        {WM_KEYDOWN, VK_LEFT, 1 | (1 << 30)},
+        {WM_KEYUP, VK_LEFT, 1 | (3u << 30)},
+        {WM_CHAR, 'a', 1},
+        {WM_MOUSELEAVE, 0, 0},
+    };
+    window.onLoop([&] {
+        HWND target = plain->getHwnd();
+        for (int round = 0; round < 2; ++round) {
+            std::uint64_t before = korvel::testing::heapAllocations();
+            for (const Input& input : inputs) {
+                SendMessageA(target, input.message, input.wParam, input.lParam);
+            }
+            if (round == 1) {
+                EXPECT_EQ(korvel::testing::heapAllocations() - before, 0u);
+            }
+        }
     });
 }
 

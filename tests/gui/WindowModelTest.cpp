@@ -187,5 +187,62 @@ TEST(GuiInputWords, PointsAndWheelFromTheMessageWords) {
     EXPECT_EQ(input::wheelDistance(MAKEWPARAM(MK_SHIFT, 240)), 240.0f);
 }
 
+// Every input message becomes one event in the hooks' words; anything else is no event.
+TEST(GuiInputEvents, EachInputMessageDecodesToOneEvent) {
+    using input::Event;
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        Event expected;
+    };
+    const Case cases[] = {
+        {"move",
+         WM_MOUSEMOVE,
+         MK_LBUTTON | MK_SHIFT,
+         MAKELPARAM(7, 9),
+         {Event::PointerMove, {7, 9}, 0x61003, 0x61003}},
+        {"left down",
+         WM_LBUTTONDOWN,
+         MK_LBUTTON,
+         MAKELPARAM(1, 2),
+         {Event::PointerButton, {1, 2}, 0x1000, 0x61000}},
+        {"middle up",
+         WM_MBUTTONUP,
+         0,
+         MAKELPARAM(3, 4),
+         {Event::PointerButton, {3, 4}, 0x20000, 0x70000}},
+        {"right down",
+         WM_RBUTTONDOWN,
+         MK_RBUTTON | MK_CONTROL,
+         MAKELPARAM(5, 6),
+         {Event::PointerButton, {5, 6}, 0x4000, 0x3400C}},
+        {"wheel",
+         WM_MOUSEWHEEL,
+         MAKEWPARAM(MK_SHIFT, static_cast<WORD>(-240)),
+         MAKELPARAM(8, 8),
+         {Event::Wheel, {}, 0x70003, 0x70003, 0, -240.0f}},
+        {"leave", WM_MOUSELEAVE, 0, 0, {Event::PointerLeave, {}}},
+        {"key down", WM_KEYDOWN, VK_LEFT, 1, {Event::KeyDown, {}, 0, 0, VK_LEFT}},
+        {"key repeat", WM_KEYDOWN, VK_BACK, 1 | (1 << 30), {Event::KeyRepeat, {}, 0, 0, VK_BACK}},
+        {"key up", WM_KEYUP, 'A', 1 | (3u << 30), {Event::KeyUp, {}, 0, 0, 'A'}},
+        {"character", WM_CHAR, 'a', 1, {Event::Character, {}, 0, 0, 'a'}},
+        {"paint", WM_PAINT, 0, 0, {Event::None, {}}},
+        {"system key", WM_SYSKEYDOWN, VK_F10, 1, {Event::None, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Event event = input::decode(c.message, c.wParam, c.lParam);
+        EXPECT_EQ(event.kind, c.expected.kind);
+        EXPECT_EQ(event.point.x, c.expected.point.x);
+        EXPECT_EQ(event.point.y, c.expected.point.y);
+        EXPECT_EQ(event.state, c.expected.state);
+        EXPECT_EQ(event.held, c.expected.held);
+        EXPECT_EQ(event.code, c.expected.code);
+        EXPECT_EQ(event.distance, c.expected.distance);
+    }
+}
+
 } // namespace
 } // namespace korvel::gui

@@ -69,4 +69,60 @@ float wheelDistance(WPARAM wParam) {
     return static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam));
 }
 
+Event decode(UINT message, WPARAM wParam, LPARAM lParam) {
+    Event event;
+    if (unsigned button = buttonState(message); button != 0) {
+        event.kind = Event::PointerButton;
+        event.point = pointOf(lParam);
+        event.state = button;
+        event.held = mouseState(wParam);
+        return event;
+    }
+    switch (message) {
+    case WM_MOUSEMOVE:
+        event.kind = Event::PointerMove;
+        event.point = pointOf(lParam);
+        event.state = event.held = mouseState(wParam);
+        break;
+    case WM_MOUSEWHEEL:
+        event.kind = Event::Wheel;
+        event.state = event.held = mouseState(LOWORD(wParam));
+        event.distance = wheelDistance(wParam);
+        break;
+    case WM_MOUSELEAVE:
+        event.kind = Event::PointerLeave;
+        break;
+    case WM_KEYDOWN:
+        // Bit 30 of lParam marks an auto-repeat of a key already down.
+        event.kind = (lParam & (LPARAM{1} << 30)) != 0 ? Event::KeyRepeat : Event::KeyDown;
+        event.code = static_cast<int>(wParam);
+        break;
+    case WM_KEYUP:
+        event.kind = Event::KeyUp;
+        event.code = static_cast<int>(wParam);
+        break;
+    case WM_CHAR:
+        event.kind = Event::Character;
+        event.code = static_cast<int>(wParam);
+        event.state = keyModifiers();
+        break;
+    default:
+        break;
+    }
+    return event;
+}
+
+Event Tracking::enter(HWND hwnd, const Event& move) {
+    Event entry;
+    if (inside) {
+        return entry;
+    }
+    inside = true;
+    entry = move;
+    entry.kind = Event::PointerEnter;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+    _TrackMouseEvent(&track);
+    return entry;
+}
+
 } // namespace korvel::gui::input

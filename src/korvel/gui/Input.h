@@ -32,6 +32,52 @@ enum MouseState : unsigned {
     RightUp = 0x40000,
 };
 
+// One input message of a native window, in the words the input hooks take.
+struct Event {
+    enum Kind : unsigned char {
+        None,
+        PointerMove,
+        PointerButton,
+        Wheel,
+        PointerEnter,
+        PointerLeave,
+        KeyDown,
+        KeyRepeat,
+        KeyUp,
+        Character,
+    };
+
+    Kind kind = None;
+    // Pointer events: in the window's client coordinates.
+    graphics::Point point;
+    // The word the hook takes: the mouse state of a move, entry or wheel, the button code of
+    // a button event, the key modifier word of a character.
+    unsigned state = 0;
+    // Pointer events: the mouse state word of the buttons and keys held, as a move has it.
+    unsigned held = 0;
+    // The key code of a key event, the character code of a character.
+    int code = 0;
+    float distance = 0.0f;
+};
+
+// The event a window message carries; kind None for a message that is not input. A first
+// move over a window is a PointerMove here: entries are Tracking's to tell.
+Event decode(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Whether the pointer is over one native window, for the entry before the first move and the
+// leave that ends it.
+class Tracking {
+public:
+    // For a move over `hwnd`: the entry it makes, or kind None while the pointer is inside.
+    // An entry asks the window system for one leave notification.
+    Event enter(HWND hwnd, const Event& move);
+    void leave() { inside = false; }
+    bool isInside() const { return inside; }
+
+private:
+    bool inside = false;
+};
+
 // The modifier keys held while the message being handled was queued.
 unsigned keyModifiers();
 // The state of a move or wheel event from its mouse-key flags.

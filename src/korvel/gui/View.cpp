@@ -72,7 +72,7 @@ bool View::realize() {
     HWND created =
         CreateWindowExA(0, WindowClassName, "view", WS_CHILD | WS_VISIBLE, left, top, width, height,
                         parentWindow, nullptr, Window::getInstance(), this);
-    mouseInside = false;
+    pointer.leave();
     if (created == nullptr) {
         return false;
     }
@@ -203,8 +203,9 @@ LRESULT CALLBACK View::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, L
 }
 
 LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (unsigned button = input::buttonState(message); button != 0) {
-        return resultOf(onMouseButton(input::pointOf(lParam), button));
+    if (input::Event event = input::decode(message, wParam, lParam);
+        event.kind != input::Event::None) {
+        return dispatch(handle, event);
     }
     switch (message) {
     case WM_MOVE:
@@ -215,24 +216,40 @@ LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
         return handlePaint(handle);
     case WM_ERASEBKGND:
         return 1;
-    case WM_KEYDOWN:
-        return handleKeyDown(wParam, lParam);
-    case WM_KEYUP:
-        return resultOf(onKeyUp(static_cast<int>(wParam)));
-    case WM_CHAR:
-        return resultOf(onChar(static_cast<int>(wParam), input::keyModifiers()));
-    case WM_MOUSEMOVE:
-        return handleMouseMove(handle, wParam, lParam);
-    case WM_MOUSEWHEEL:
-        return handleMouseWheel(wParam);
-    case WM_MOUSELEAVE:
-        return handleMouseLeave();
     case WM_QUERYNEWPALETTE:
         return 0;
     case WM_PALETTECHANGED:
         return handlePaletteChanged(handle, wParam, lParam);
     default:
         return DefWindowProcA(handle, message, wParam, lParam);
+    }
+}
+
+// A repeated key-down calls nothing and counts as declined.
+LRESULT View::dispatch(HWND handle, const input::Event& event) {
+    using input::Event;
+    switch (event.kind) {
+    case Event::PointerMove:
+        if (Event entry = pointer.enter(handle, event); entry.kind == Event::PointerEnter) {
+            onMouseEntered(entry.point, entry.state);
+        }
+        return resultOf(onMouseMoved(event.point, event.state));
+    case Event::PointerButton:
+        return resultOf(onMouseButton(event.point, event.state));
+    case Event::Wheel:
+        return onMouseWheel(event.distance, event.state) ? 1 : 0;
+    case Event::PointerLeave:
+        pointer.leave();
+        onMouseLeft();
+        return 0;
+    case Event::KeyDown:
+        return resultOf(onKeyDown(event.code));
+    case Event::KeyUp:
+        return resultOf(onKeyUp(event.code));
+    case Event::Character:
+        return resultOf(onChar(event.code, event.state));
+    default:
+        return Declined;
     }
 }
 
@@ -256,35 +273,6 @@ LRESULT View::handlePaint(HWND handle) {
     BeginPaint(handle, &paint);
     draw(context, paintArea(paint));
     EndPaint(handle, &paint);
-    return 0;
-}
-
-LRESULT View::handleKeyDown(WPARAM key, LPARAM flags) {
-    if ((flags & (1 << 30)) != 0) {
-        return Declined;
-    }
-    return resultOf(onKeyDown(static_cast<int>(key)));
-}
-
-LRESULT View::handleMouseMove(HWND handle, WPARAM keys, LPARAM position) {
-    graphics::Point point = input::pointOf(position);
-    unsigned state = input::mouseState(keys);
-    if (!mouseInside) {
-        mouseInside = true;
-        onMouseEntered(point, state);
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, handle, 0};
-        _TrackMouseEvent(&track);
-    }
-    return resultOf(onMouseMoved(point, state));
-}
-
-LRESULT View::handleMouseWheel(WPARAM wParam) {
-    return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1 : 0;
-}
-
-LRESULT View::handleMouseLeave() {
-    mouseInside = false;
-    onMouseLeft();
     return 0;
 }
 

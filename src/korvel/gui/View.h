@@ -5,6 +5,7 @@
 #include "korvel/graphics/Geometry.h"
 #include "korvel/graphics/Transform.h"
 #include "korvel/gui/Context.h"
+#include "korvel/gui/Input.h"
 
 #include "platform/gdi.h"
 #include "platform/user.h"
@@ -79,7 +80,7 @@ public:
     const graphics::Transform<float>& getWindowTransform() const { return windowTransform; }
     HWND getHwnd() const { return hwnd.load(std::memory_order_acquire); }
     HDC getHdc() const { return hdc; }
-    bool isMouseInside() const { return mouseInside; }
+    bool isMouseInside() const { return pointer.isInside(); }
 
     // The view procedure of every view's child window; subclasses that replace the
     // procedure pass on what they do not handle.
@@ -100,7 +101,8 @@ protected:
     // Read by invalidate() on other threads.
     std::atomic<HWND> hwnd{nullptr};
     HDC hdc = nullptr;
-    bool mouseInside = false;
+    // Inside between the first mouse move over the view and the following leave.
+    input::Tracking pointer;
 
 private:
     friend class Window;
@@ -110,10 +112,7 @@ private:
     LRESULT handleMove(LPARAM position);
     LRESULT handleSize(LPARAM size);
     LRESULT handlePaint(HWND handle);
-    LRESULT handleKeyDown(WPARAM key, LPARAM flags);
-    LRESULT handleMouseMove(HWND handle, WPARAM keys, LPARAM position);
-    LRESULT handleMouseWheel(WPARAM wParam);
-    LRESULT handleMouseLeave();
+    LRESULT dispatch(HWND handle, const input::Event& event);
     LRESULT handlePaletteChanged(HWND handle, WPARAM changer, LPARAM lParam);
 };
 

@@ -455,8 +455,9 @@ LRESULT CALLBACK Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (unsigned button = input::buttonState(message); button != 0) {
-        return handleMouseButton(button, lParam);
+    if (input::Event event = input::decode(message, wParam, lParam);
+        event.kind != input::Event::None) {
+        return dispatch(event);
     }
     switch (message) {
     case WM_GETMINMAXINFO:
@@ -473,16 +474,6 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
         return handleClose();
     case WM_ERASEBKGND:
         return 1;
-    case WM_KEYDOWN:
-        return handleKeyDown(wParam, lParam);
-    case WM_KEYUP:
-        return handleKeyUp(wParam);
-    case WM_CHAR:
-        return handleChar(wParam);
-    case WM_MOUSEMOVE:
-        return handleMouseMove(wParam, lParam);
-    case WM_MOUSEWHEEL:
-        return handleMouseWheel(wParam);
     case WM_QUERYNEWPALETTE:
         return handleQueryNewPalette();
     case WM_PALETTECHANGED:
@@ -551,35 +542,30 @@ void Window::routeKey(bool (View::*viewHook)(Args...), bool (Window::*ownHook)(A
     }
 }
 
-LRESULT Window::handleKeyDown(WPARAM key, LPARAM flags) {
-    if ((flags & (1 << 30)) == 0) {
-        routeKey(&View::onKeyDown, &Window::onKeyDown, static_cast<int>(key));
+// A repeated key-down is ignored; the window takes no notice of the pointer leaving.
+LRESULT Window::dispatch(const input::Event& event) {
+    using input::Event;
+    switch (event.kind) {
+    case Event::KeyDown:
+        routeKey(&View::onKeyDown, &Window::onKeyDown, event.code);
+        return 0;
+    case Event::KeyUp:
+        routeKey(&View::onKeyUp, &Window::onKeyUp, event.code);
+        return 0;
+    case Event::Character:
+        routeKey(&View::onChar, &Window::onChar, event.code, event.state);
+        return 0;
+    case Event::PointerMove:
+        onMouseMoved(event.point, event.state);
+        return 0;
+    case Event::PointerButton:
+        onMouseButton(event.point, event.state);
+        return 0;
+    case Event::Wheel:
+        return onMouseWheel(event.distance, event.state) ? 1 : 0;
+    default:
+        return 0;
     }
-    return 0;
-}
-
-LRESULT Window::handleKeyUp(WPARAM key) {
-    routeKey(&View::onKeyUp, &Window::onKeyUp, static_cast<int>(key));
-    return 0;
-}
-
-LRESULT Window::handleChar(WPARAM code) {
-    routeKey(&View::onChar, &Window::onChar, static_cast<int>(code), input::keyModifiers());
-    return 0;
-}
-
-LRESULT Window::handleMouseMove(WPARAM keys, LPARAM point) {
-    onMouseMoved(input::pointOf(point), input::mouseState(keys));
-    return 0;
-}
-
-LRESULT Window::handleMouseButton(unsigned button, LPARAM point) {
-    onMouseButton(input::pointOf(point), button);
-    return 0;
-}
-
-LRESULT Window::handleMouseWheel(WPARAM wParam) {
-    return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1 : 0;
 }
 
 LRESULT Window::handleQueryNewPalette() {

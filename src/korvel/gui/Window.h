@@ -4,6 +4,7 @@
 #include "korvel/container/Chain.h"
 #include "korvel/graphics/Geometry.h"
 #include "korvel/gui/Context.h"
+#include "korvel/gui/Input.h"
 #include "korvel/gui/NativeWindow.h"
 #include "korvel/gui/View.h"
 #include "korvel/system/Signal.h"
@@ -103,12 +104,7 @@ private:
     LRESULT handleActivate(WORD activation);
     LRESULT handlePaint(HWND handle);
     LRESULT handleClose();
-    LRESULT handleKeyDown(WPARAM key, LPARAM flags);
-    LRESULT handleKeyUp(WPARAM key);
-    LRESULT handleChar(WPARAM code);
-    LRESULT handleMouseMove(WPARAM keys, LPARAM point);
-    LRESULT handleMouseButton(unsigned button, LPARAM point);
-    LRESULT handleMouseWheel(WPARAM wParam);
+    LRESULT dispatch(const input::Event& event);
     LRESULT handleQueryNewPalette();
     LRESULT handlePaletteChanged(HWND handle, WPARAM changer);
     template <typename... Args>

@@ -185,7 +185,7 @@ bool Root::notifyAllSecond() {
 
 void Root::activate() {
     active = true;
-    mouseInside = false;
+    pointer.leave();
 }
 
 bool Root::addView(View* view) {
@@ -285,46 +285,49 @@ LRESULT Root::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     if (!active) {
         return passOn(handle, message, wParam, lParam);
     }
-    switch (message) {
-    case WM_KEYDOWN:
-        return handleKeyDown(wParam, lParam);
-    case WM_KEYUP:
-        if (focus != nullptr) {
-            focus->onKeyUp(static_cast<int>(wParam));
-        } else {
-            onKeyUp(static_cast<int>(wParam));
-        }
+    gui::input::Event event = gui::input::decode(message, wParam, lParam);
+    if (event.kind == gui::input::Event::None) {
+        return passOn(handle, message, wParam, lParam);
+    }
+    return dispatch(event);
+}
+
+// Repeated key-downs are swallowed.
+LRESULT Root::dispatch(const gui::input::Event& event) {
+    using gui::input::Event;
+    switch (event.kind) {
+    case Event::KeyDown:
+        routeKey(&View::onKeyDown, &Root::onKeyDown, event.code);
         return 0;
-    case WM_CHAR:
-        handleChar(wParam);
+    case Event::KeyUp:
+        routeKey(&View::onKeyUp, &Root::onKeyUp, event.code);
         return 0;
-    case WM_MOUSEMOVE:
-        return handleMouseMove(wParam, lParam);
-    case WM_LBUTTONDOWN:
+    case Event::Character:
+        routeKey(&View::onChar, &Root::onChar, event.code, event.state);
+        return 0;
+    case Event::PointerMove:
+        pointerMoved(event);
+        return 0;
+    case Event::PointerButton:
         // A resting pointer may be over another view than the hover view: before the first
         // move, or after a resize has moved the views. The move the window system does not
         // send is made here, so that a view pressed is the one that gets the leave.
-        if (!mouseInside || hoverStale) {
-            handleMouseMove(wParam & ~MK_LBUTTON, lParam);
+        if (event.state == input::LeftDown && (!pointer.isInside() || hoverStale)) {
+            Event move = event;
+            move.kind = Event::PointerMove;
+            move.state = (event.held & ~input::LeftDown) | input::LeftUp;
+            pointerMoved(move);
         }
-        onMouseButton(input::pointOf(lParam), input::buttonState(message));
+        onMouseButton(event.point, event.state);
         return 0;
-    case WM_LBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-        onMouseButton(input::pointOf(lParam), input::buttonState(message));
-        return 0;
-    case WM_MOUSEWHEEL:
-        return onMouseWheel(input::wheelDistance(wParam), input::mouseState(LOWORD(wParam))) ? 1
-                                                                                             : 0;
-    case WM_MOUSELEAVE:
-        mouseInside = false;
+    case Event::Wheel:
+        return onMouseWheel(event.distance, event.state) ? 1 : 0;
+    case Event::PointerLeave:
+        pointer.leave();
         onMouseLeft();
         return 0;
     default:
-        return passOn(handle, message, wParam, lParam);
+        return 0;
     }
 }
 
@@ -338,40 +341,23 @@ LRESULT Root::handleSize(HWND handle, WPARAM wParam, LPARAM lParam) {
     return passOn(handle, WM_SIZE, wParam, lParam);
 }
 
-// Bit 30 of lParam marks an auto-repeat of a key already down.
-LRESULT Root::handleKeyDown(WPARAM wParam, LPARAM lParam) {
-    if ((lParam & (LPARAM{1} << 30)) != 0) {
-        return 0;
-    }
+// Keyboard input goes to the focus view when there is one, else to the Root itself.
+template <typename... Args>
+void Root::routeKey(bool (View::*viewHook)(Args...), bool (Root::*ownHook)(Args...), Args... args) {
     if (focus != nullptr) {
-        focus->onKeyDown(static_cast<int>(wParam));
+        (focus->*viewHook)(args...);
     } else {
-        onKeyDown(static_cast<int>(wParam));
-    }
-    return 0;
-}
-
-void Root::handleChar(WPARAM wParam) {
-    unsigned modifiers = input::keyModifiers();
-    if (focus != nullptr) {
-        focus->onChar(static_cast<int>(wParam), modifiers);
-    } else {
-        onChar(static_cast<int>(wParam), modifiers);
+        (this->*ownHook)(args...);
     }
 }
 
-LRESULT Root::handleMouseMove(WPARAM wParam, LPARAM lParam) {
-    graphics::Point point = input::pointOf(lParam);
-    unsigned state = input::mouseState(wParam);
-    if (!mouseInside) {
-        mouseInside = true;
-        onMouseEntered(point, state);
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
-        _TrackMouseEvent(&track);
+void Root::pointerMoved(const gui::input::Event& move) {
+    if (gui::input::Event entry = pointer.enter(hwnd, move);
+        entry.kind == gui::input::Event::PointerEnter) {
+        onMouseEntered(entry.point, entry.state);
     }
-    onMouseMoved(point, state);
+    onMouseMoved(move.point, move.state);
     hoverStale = false;
-    return 0;
 }
 
 } // namespace korvel::gui3d

@@ -3,6 +3,7 @@
 #include "korvel/application/Messenger.h"
 #include "korvel/container/Chain.h"
 #include "korvel/graphics/Geometry.h"
+#include "korvel/gui/Input.h"
 #include "korvel/gui3d/Context.h"
 #include "korvel/gui3d/View.h"
 
@@ -64,7 +65,7 @@ public:
     View* getFocus() const { return focus; }
     View* getHover() const { return hover; }
     bool isActive() const { return active; }
-    bool isMouseInside() const { return mouseInside; }
+    bool isMouseInside() const { return pointer.isInside(); }
     HWND getHwnd() const { return hwnd; }
 
     static LRESULT CALLBACK windowProcedure(HWND handle, UINT message, WPARAM wParam,
@@ -78,9 +79,10 @@ private:
     LRESULT passOn(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleSize(HWND handle, WPARAM wParam, LPARAM lParam);
-    LRESULT handleKeyDown(WPARAM wParam, LPARAM lParam);
-    void handleChar(WPARAM wParam);
-    LRESULT handleMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT dispatch(const gui::input::Event& event);
+    template <typename... Args>
+    void routeKey(bool (View::*viewHook)(Args...), bool (Root::*ownHook)(Args...), Args... args);
+    void pointerMoved(const gui::input::Event& move);
     void leaveHover();
 
     types::String name;
@@ -93,7 +95,7 @@ private:
     bool active = false;
     HWND hwnd = nullptr;
     WNDPROC previousWindowProcedure = nullptr;
-    bool mouseInside = false;
+    gui::input::Tracking pointer;
     // Set by a resize, which may move views under a resting pointer; cleared by a move.
     bool hoverStale = false;
 };
