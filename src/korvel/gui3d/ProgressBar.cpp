@@ -1,0 +1,55 @@
+#include "korvel/gui3d/ProgressBar.h"
+
+#include "korvel/gui3d/Context.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvel::gui3d {
+
+namespace {
+
+void fill(Context& context, const Color& color, const graphics::Rect& r) {
+    glColor3f(color.red, color.green, color.blue);
+    context.fillRect(r);
+}
+
+} // namespace
+
+ProgressBar::ProgressBar(const graphics::Rect& frame) : View(frame) {}
+
+types::String ProgressBar::getClassName() const {
+    return View::getClassName() + ":ProgressBar";
+}
+
+bool ProgressBar::draw() {
+    if (context == nullptr) {
+        return true;
+    }
+    float filled = std::round(bounds.width * getFraction());
+    fill(*context, colors.track, bounds);
+    if (filled > 0.0f) {
+        fill(*context, colors.bar, {bounds.x, bounds.y, filled, bounds.height});
+    }
+    glColor3f(colors.outline.red, colors.outline.green, colors.outline.blue);
+    context->strokeRect(bounds);
+    return true;
+}
+
+void ProgressBar::setRange(float newMinimum, float newMaximum) {
+    minimum = newMinimum;
+    maximum = std::max(newMinimum, newMaximum);
+    setValue(value);
+}
+
+void ProgressBar::setValue(float newValue) {
+    value = std::isnan(newValue) ? minimum : std::clamp(newValue, minimum, maximum);
+}
+
+float ProgressBar::getFraction() const {
+    return maximum > minimum ? (value - minimum) / (maximum - minimum) : 0.0f;
+}
+
+} // namespace korvel::gui3d
