@@ -30,7 +30,9 @@ TEST_F(Gui3dLabel, TheTextSitsWhereItsAlignmentPutsItInTheFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE("horizontal " + std::to_string(c.horizontal) + ", vertical " +
                      std::to_string(c.vertical));
-        root.reset(new Root(window->rendering()));
+        // The old Root unhooks itself before the new one hooks the window.
+        root.reset();
+        root = std::make_unique<Root>(window->rendering());
         auto* label = add(new Label({20, 30, 100, 40}, "H"));
         label->setFont(font.get());
         label->setAlignment(c.horizontal, c.vertical);
