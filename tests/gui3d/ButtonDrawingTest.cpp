@@ -1,5 +1,4 @@
-#include "../freetype/FontFiles.h"
-#include "RootFixture.h"
+#include "ScreenFixture.h"
 
 #include "korvel/application/Message.h"
 #include "korvel/gui/Input.h"
@@ -7,84 +6,22 @@
 #include "korvel/gui3d/FontMap.h"
 
 #include <array>
-#include <cmath>
-#include <cstdlib>
-#include <vector>
 
 namespace korvel::gui3d {
 namespace {
 
-using freetype::testing::FontPointer;
-using Rgb = std::array<int, 3>;
-
-// A 32-pixel bitmap font whose 'H' is a solid 9 x 12 block standing on the baseline and
-// advancing 10 pixels; every other code has no glyph.
-FontPointer blockFont32() {
-    freetype::testing::BitmapGlyph block{'H', 9, 12,
-                                         std::vector<std::vector<int>>(12, std::vector<int>(9, 1))};
-    freetype::Descriptor request;
-    request.size = {32.0f, 32.0f};
-    return freetype::testing::loadBytes(freetype::testing::bitmapFont(1, 32, {block}), request);
-}
-
-Rgb rgbOf(const Color& color) {
-    return {static_cast<int>(std::lround(color.red * 255.0f)),
-            static_cast<int>(std::lround(color.green * 255.0f)),
-            static_cast<int>(std::lround(color.blue * 255.0f))};
-}
-
-// Within one step of eight bits on each channel.
-bool near(const Rgb& a, const Rgb& b) {
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(a[i] - b[i]) > 1) {
-            return false;
-        }
-    }
-    return true;
-}
+using testing::blockFont32;
+using testing::FontPointer;
+using testing::near;
+using testing::Rgb;
+using testing::rgbOf;
 
 // Buttons in a Root on the shared window, drawn and shown, and read back from the screen.
-class Gui3dButtonDrawing : public testing::RootTest {
+class Gui3dButtonDrawing : public testing::ScreenTest {
 protected:
-    void SetUp() override {
-        RootTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        ASSERT_TRUE(input.available()) << "no X connection to read the screen";
-        root = std::make_unique<Root>(window->rendering());
-    }
-
-    void TearDown() override {
-        root.reset();
-        RootTest::TearDown();
-    }
-
     Button* add(const graphics::Rect& frame, const char* label) {
-        auto* button = new Button(frame, application::Message{0, nullptr, nullptr}, label);
-        root->addView(button);
-        button->release();
-        return button;
+        return ScreenTest::add(new Button(frame, application::Message{0, nullptr, nullptr}, label));
     }
-
-    void show() {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        root->draw();
-        SwapBuffers(window->hdc);
-        glFinish();
-        input.sync();
-    }
-
-    Rgb at(int x, int y) { return input.pixel(window->hwnd, x, y); }
-
-    // A one-pixel line on a pixel boundary lands on one side of it.
-    bool eitherShows(int x0, int y0, int x1, int y1, const Rgb& rgb) {
-        return near(at(x0, y0), rgb) || near(at(x1, y1), rgb);
-    }
-
-    platform::testing::XInput input;
-    std::unique_ptr<Root> root;
 };
 
 TEST_F(Gui3dButtonDrawing, EachStateShowsItsFillOutlineAndTextColours) {

@@ -77,28 +77,27 @@ bool Layout::append(const Item& item) {
 }
 
 bool Layout::remove(View* view) {
-    auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
-        return view != nullptr && item.view == view;
-    });
-    if (found == items.end()) {
-        return false;
-    }
-    items.erase(found);
-    itemsChanged();
-    view->release();
-    return true;
+    return view != nullptr && take(view, nullptr);
 }
 
 bool Layout::remove(Layout* layout) {
+    return layout != nullptr && take(nullptr, layout);
+}
+
+bool Layout::take(View* view, Layout* layout) {
     auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) {
-        return layout != nullptr && item.layout == layout;
+        return item.view == view && item.layout == layout;
     });
     if (found == items.end()) {
         return false;
     }
     items.erase(found);
     itemsChanged();
-    layout->release();
+    if (view != nullptr) {
+        view->release();
+    } else {
+        layout->release();
+    }
     return true;
 }
 

@@ -120,6 +120,8 @@ protected:
 
 private:
     bool append(const Item& item);
+    // Takes out the item holding `view` or `layout`, and releases it.
+    bool take(View* view, Layout* layout);
 };
 
 } // namespace korvel::gui3d
