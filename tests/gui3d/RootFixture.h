@@ -206,6 +206,12 @@ public:
         return record("char", {}, static_cast<unsigned>(code));
     }
     bool onFocusLost() override { return record("focusLost"); }
+    bool onFocusGained() override { return record("focusGained"); }
+    bool onKeyRepeat(int key) override {
+        return record("keyRepeat", {}, static_cast<unsigned>(key));
+    }
+    bool onCaptureLost() override { return record("captureLost"); }
+    bool takesFocus() const override { return focusable; }
     bool onAttached() override { return record("attached"); }
     bool onDetached() override { return record("detached"); }
     bool onResized(const graphics::Size& size) override {
@@ -213,6 +219,7 @@ public:
     }
 
     bool answer = true;
+    bool focusable = false;
 
 private:
     bool record(const char* what, graphics::Point point = {}, unsigned word = 0) {

@@ -16,44 +16,61 @@ namespace {
 using testing::GlWindow;
 using RootRandomTest = testing::RootTest;
 
-// A view that takes or declines every input hook.
+// What the keyboard hooks of the Root and its views received, all together.
+struct KeyCounts {
+    long downs = 0;
+    long ups = 0;
+    long chars = 0;
+};
+
+// A view that takes or declines every input hook and counts the keys it is given.
 class Taker : public Control {
 public:
-    Taker(const graphics::Rect& frame, bool takes)
-        : Control(frame, application::Message()), takes(takes) {}
+    Taker(const graphics::Rect& frame, bool takes, KeyCounts& keys)
+        : Control(frame, application::Message()), takes(takes), keys(keys) {}
 
     bool onMouseMoved(const graphics::Point&, unsigned) override { return takes; }
     bool onMouseButton(const graphics::Point&, unsigned) override { return takes; }
     bool onMouseEntered(const graphics::Point&, unsigned) override { return takes; }
+    bool onKeyDown(int) override { return ++keys.downs, true; }
+    bool onKeyUp(int) override { return ++keys.ups, true; }
+    bool onChar(int, unsigned) override { return ++keys.chars, true; }
 
 private:
     bool takes;
+    KeyCounts& keys;
 };
 
-// A button that counts its press and release hooks.
+// A button that counts its press and release hooks and the keys it is given.
 class CountingButton : public Button {
 public:
-    CountingButton(const graphics::Rect& frame) : Button(frame, application::Message(), "button") {}
+    CountingButton(const graphics::Rect& frame, KeyCounts& keys)
+        : Button(frame, application::Message(), "button"), keys(keys) {}
 
     bool onPressed() override { return ++presses, true; }
     bool onReleased() override { return ++releases, true; }
+    bool onKeyDown(int key) override { return ++keys.downs, Button::onKeyDown(key); }
+    bool onKeyUp(int key) override { return ++keys.ups, Button::onKeyUp(key); }
+    bool onChar(int, unsigned) override { return ++keys.chars, true; }
 
     long presses = 0;
     long releases = 0;
+
+private:
+    KeyCounts& keys;
 };
 
 // A Root that counts what its own key operations receive.
 class CountingRoot : public Root {
 public:
-    using Root::Root;
+    CountingRoot(graphics3d::Context* rendering, KeyCounts& keys) : Root(rendering), keys(keys) {}
 
-    bool onKeyDown(int) override { return ++keyDowns, true; }
-    bool onKeyUp(int) override { return ++keyUps, true; }
-    bool onChar(int, unsigned) override { return ++chars, true; }
+    bool onKeyDown(int) override { return ++keys.downs, true; }
+    bool onKeyUp(int) override { return ++keys.ups, true; }
+    bool onChar(int, unsigned) override { return ++keys.chars, true; }
 
-    long keyDowns = 0;
-    long keyUps = 0;
-    long chars = 0;
+private:
+    KeyCounts& keys;
 };
 
 struct Step {
@@ -153,6 +170,7 @@ public:
     }
 
     bool leftHeld() const { return held[0]; }
+    bool spaceHeld() const { return keyHeld[2]; }
     bool anyButtonHeld() const { return held[0] || held[1] || held[2]; }
     int keyDowns() const { return pressedKeys; }
     int keyUps() const { return releasedKeys; }
@@ -290,7 +308,7 @@ bool hits(const View& view, const graphics::Point& p) {
 
 // Buttons and other views, overlapping, some anchored so that resizes move or stretch them.
 struct Scene {
-    explicit Scene(graphics3d::Context* rendering) : root(rendering) {
+    explicit Scene(graphics3d::Context* rendering) : root(rendering, keys) {
         enum Kind { Declines, Takes, IsButton };
         struct Placed {
             graphics::Rect frame;
@@ -306,11 +324,11 @@ struct Scene {
         for (const Placed& p : placed) {
             View* view = nullptr;
             if (p.kind == IsButton) {
-                auto* button = new CountingButton(p.frame);
+                auto* button = new CountingButton(p.frame, keys);
                 buttons[buttonCount++] = button;
                 view = button;
             } else {
-                view = new Taker(p.frame, p.kind == Takes);
+                view = new Taker(p.frame, p.kind == Takes, keys);
             }
             view->setLayout(p.layout);
             root.addView(view);
@@ -325,19 +343,23 @@ struct Scene {
         for (int i = 0; i < buttonCount; ++i) {
             const CountingButton& b = *buttons[i];
             bool pressed = b.getState() == Button::Pressed;
+            // Space works the focused button as the left button does.
+            bool byKey = b.isFocused() && hands.spaceHeld();
             if (b.releases > b.presses || b.presses > b.releases + 1) {
                 return "a press was released twice or not at all";
             }
             if (pressed != (b.presses == b.releases + 1)) {
                 return "a button is pressed without its press hook, or left without its release";
             }
-            if (pressed && !hands.leftHeld()) {
+            if (pressed && !hands.leftHeld() && !byKey) {
                 return "a button is pressed with the left button up";
             }
-            if (pressed && (step.message == WM_LBUTTONUP || step.message == WM_MOUSELEAVE)) {
+            if (pressed && !byKey &&
+                (step.message == WM_LBUTTONUP || step.message == WM_MOUSELEAVE)) {
                 return "a button stayed pressed after the release or the leave";
             }
-            if (b.presses > pressesBefore[i] && !hits(b, hands.point())) {
+            if (b.presses > pressesBefore[i] && step.message != WM_KEYDOWN &&
+                !hits(b, hands.point())) {
                 return "a button was pressed away from the pointer";
             }
         }
@@ -361,6 +383,7 @@ struct Scene {
         return false;
     }
 
+    KeyCounts keys;
     CountingRoot root;
     std::array<CountingButton*, 8> buttons{};
     int buttonCount = 0;
@@ -415,8 +438,8 @@ TEST_F(RootRandomTest, LongRandomInputKeepsHoverButtonsKeysAndHeapSound) {
                 fault = {"the hover view changed without a mouse message", i};
             } else if (step.message == WM_MOUSELEAVE && hover != nullptr) {
                 fault = {"the hover view stayed after the pointer left", i};
-            } else if (scene.root.keyDowns != hands.keyDowns() ||
-                       scene.root.keyUps != hands.keyUps() || scene.root.chars != hands.chars()) {
+            } else if (scene.keys.downs != hands.keyDowns() || scene.keys.ups != hands.keyUps() ||
+                       scene.keys.chars != hands.chars()) {
                 fault = {"a key was lost, doubled or repeated", i};
             } else if (const char* what = scene.buttonFault(step, hands, pressesBefore)) {
                 fault = {what, i};

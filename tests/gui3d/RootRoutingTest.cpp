@@ -227,7 +227,8 @@ TEST_F(RootRoutingTest, TheFocusViewTakesTheKeysAndIsToldWhenItLosesThem) {
     send(WM_KEYUP, 'X', 1);
     EXPECT_TRUE(scene.root.removeView(b));
     send(WM_CHAR, 'x', 1);
-    EXPECT_THAT(scene.log, ElementsAre(Call{"a", "keyDown", {}, 'X'}, Call{"a", "focusLost"},
+    EXPECT_THAT(scene.log, ElementsAre(Call{"a", "focusGained"}, Call{"a", "keyDown", {}, 'X'},
+                                       Call{"a", "focusLost"}, Call{"b", "focusGained"},
                                        Call{"b", "keyUp", {}, 'X'}, Call{"b", "focusLost"},
                                        Call{"b", "detached"}, Call{"b", "destroyed"},
                                        Call{"root", "char", {}, 'x'}));

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <unistd.h>
+
 using namespace korvel::platform;
 
 namespace {
@@ -255,6 +257,14 @@ BOOL WINAPI IsWindow(HWND hwnd) {
     WindowTable& table = WindowTable::instance();
     std::lock_guard guard(table.lock);
     return table.find(hwnd) != nullptr ? TRUE : FALSE;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
+    DWORD thread = withWindow(hwnd, DWORD{0}, [](WindowRecord& window) { return window.thread; });
+    if (thread != 0 && processId != nullptr) {
+        *processId = static_cast<DWORD>(getpid());
+    }
+    return thread;
 }
 
 HWND WINAPI GetParent(HWND hwnd) {

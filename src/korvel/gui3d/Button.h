@@ -2,6 +2,7 @@
 
 #include "korvel/gui3d/Color.h"
 #include "korvel/gui3d/Control.h"
+#include "korvel/gui3d/Theme.h"
 #include "korvel/types/String.h"
 
 #include <cstdint>
@@ -14,10 +15,11 @@ namespace korvel::gui3d {
 
 class FontMap;
 
-// A push button with a centred label, drawn filled and outlined in the colours of its state.
-// Only the left mouse button works it: pressed over the button it shows pressed, released
-// over it it clicks. Other buttons are consumed and change nothing. Without a font it draws
-// nothing.
+// A push button with a centred label, drawn filled and outlined in its theme's colours for
+// its state. The left mouse button works it: pressed over the button it shows pressed,
+// released over it it clicks. Other buttons are consumed and change nothing. With the focus,
+// Space works it the same way (pressed while held, the click on release) and Enter clicks.
+// Without a font of its own or its theme's it draws nothing.
 class Button : public Control {
 public:
     enum State : std::int32_t {
@@ -26,13 +28,9 @@ public:
         Pressed = 2,
     };
 
-    // The colours of one state.
-    struct Colors {
-        Color text;
-        Color fill;
-        Color outline;
-    };
+    using Colors = ButtonColors;
 
+    explicit Button(const graphics::Rect& frame, const char* label);
     Button(const graphics::Rect& frame, const application::Message& message, const char* label);
     Button(const Button&) = delete;
     Button& operator=(const Button&) = delete;
@@ -40,9 +38,12 @@ public:
 
     types::String getClassName() const override;
     bool draw() override;
+    bool onKeyDown(int key) override;
+    bool onKeyUp(int key) override;
     bool onMouseButton(const graphics::Point& point, unsigned state) override;
     bool onMouseEntered(const graphics::Point& point, unsigned state) override;
     bool onMouseLeft() override;
+    bool onFocusLost() override;
 
     virtual bool onPressed();
     virtual bool onReleased();
@@ -55,19 +56,23 @@ public:
     freetype::Font* getFont() const { return font; }
     FontMap* getFontMap() const { return fontMap; }
     const graphics::Rect& getLabelExtent() const { return labelExtent; }
-    const Colors& getColors(State state) const { return colors[state]; }
+    const Colors& getColors(State state) const { return getTheme().button[state]; }
 
 private:
+    void setState(State state);
+    // The end of a press: onReleased(), onClicked() when `clicks`, then `after`.
+    void endPress(bool clicks, State after);
+
     std::int32_t buttonState = Normal;
     types::String label;
     freetype::Font* font = nullptr;
     FontMap* fontMap = nullptr;
     graphics::Rect labelExtent{};
-    Colors colors[3] = {
-        {{0.9f, 0.9f, 0.9f, 0.0f}, {0.2f, 0.2f, 0.2f, 0.0f}, {0.3f, 0.3f, 0.3f, 0.0f}},
-        {{0.9f, 0.9f, 0.9f, 0.0f}, {0.3f, 0.3f, 0.3f, 0.0f}, {0.6f, 0.6f, 0.6f, 0.0f}},
-        {{1.0f, 1.0f, 1.0f, 0.0f}, {0.8f, 0.6f, 0.2f, 0.0f}, {1.0f, 0.8f, 0.2f, 0.0f}},
-    };
+    // The font `fontMap` belongs to: the button's own or its theme's.
+    freetype::Font* mappedFont = nullptr;
+    bool pointerOver = false;
+    // The press came from Space, so its release clicks.
+    bool keyPressed = false;
 };
 
 } // namespace korvel::gui3d

@@ -2,9 +2,14 @@
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/gui/Input.h"
+#include "korvel/gui3d/Gui3dException.h"
+#include "korvel/object/Ref.h"
 #include "korvel/system/Thread.h"
 
 #include <GL/gl.h>
+
+#include <initializer_list>
+#include <utility>
 
 namespace korvel::gui3d {
 
@@ -43,10 +48,44 @@ void followResize(View& view, float dx, float dy) {
     view.setFrame(frame);
 }
 
+// The rendering context, when a Root can serve the window it draws into from this thread.
+graphics3d::Context* servable(graphics3d::Context* renderingContext) {
+    if (renderingContext == nullptr || renderingContext->glContext == nullptr) {
+        throw Gui3dException("3D GUI root: the OpenGL view has no GL context");
+    }
+    if (renderingContext->window == nullptr || IsWindow(renderingContext->window) == FALSE) {
+        throw Gui3dException("3D GUI root: the rendering context draws into no window");
+    }
+    if (GetWindowThreadProcessId(renderingContext->window, nullptr) != GetCurrentThreadId()) {
+        throw Gui3dException("3D GUI root: built on another thread than its OpenGL view's window");
+    }
+    if (wglGetCurrentContext() != renderingContext->glContext) {
+        throw Gui3dException("3D GUI root: the OpenGL view's GL context is not current");
+    }
+    return renderingContext;
+}
+
+// A point with its words signed again, as a captured pointer outside the window has them.
+graphics::Point signedPoint(const graphics::Point& p) {
+    return {static_cast<float>(static_cast<short>(p.x)),
+            static_cast<float>(static_cast<short>(p.y))};
+}
+
+constexpr unsigned ButtonsDown = input::LeftDown | input::MiddleDown | input::RightDown;
+
+bool isButtonDown(unsigned button) {
+    return (button & ButtonsDown) != 0;
+}
+
+// The character a key the Root takes types, which goes nowhere either.
+int characterOf(int key) {
+    return key == VK_TAB ? '\t' : key == VK_ESCAPE ? 0x1B : -1;
+}
+
 } // namespace
 
 Root::Root(graphics3d::Context* renderingContext)
-    : size{static_cast<float>(renderingContext->frameBuffer.width),
+    : size{static_cast<float>(servable(renderingContext)->frameBuffer.width),
            static_cast<float>(renderingContext->frameBuffer.height)},
       context(renderingContext), hwnd(renderingContext->window) {
     setThread(system::Thread::current());
@@ -61,6 +100,7 @@ Root::~Root() {
         SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousWindowProcedure));
         previousWindowProcedure = nullptr;
     }
+    closePopups();
     while (views.count() > 0) {
         removeView(*views.begin());
     }
@@ -121,33 +161,60 @@ bool Root::onChar(int, unsigned) {
     return true;
 }
 
-bool Root::onMouseMoved(const graphics::Point& point, unsigned state) {
-    for (View* view : views) {
-        if (!hits(view->getFrame(), point)) {
-            continue;
-        }
-        if (view != hover) {
-            if (hover != nullptr) {
-                hover->onMouseLeft();
+template <typename Offer>
+bool Root::offer(const graphics::Point& point, Offer offer) {
+    const std::uint32_t before = changes;
+    for (container::Chain<View>* layer : {&popups, &views}) {
+        for (View* view : *layer) {
+            if (!hits(view->getFrame(), point)) {
+                continue;
             }
-            hover = view;
-            view->onMouseEntered(point, state);
+            auto hold = object::Ref<View>::share(view);
+            if (offer(*view) || changes != before) {
+                return true;
+            }
         }
-        if (view->onMouseMoved(localPoint(*view, point), state)) {
-            return true;
+    }
+    return false;
+}
+
+bool Root::onMouseMoved(const graphics::Point& point, unsigned state) {
+    const std::uint32_t before = changes;
+    bool taken = offer(point, [&](View& view) {
+        if (&view != hover) {
+            if (hover != nullptr) {
+                auto left = object::Ref<View>::share(std::exchange(hover, nullptr));
+                left->onMouseLeft();
+                if (changes != before) {
+                    return true;
+                }
+            }
+            hover = &view;
+            view.onMouseEntered(point, state);
+            if (changes != before) {
+                return true;
+            }
         }
+        return view.onMouseMoved(localPoint(view, point), state);
+    });
+    if (taken) {
+        return true;
     }
     leaveHover();
     return false;
 }
 
+// A left press that a focusable view takes gives it the focus.
 bool Root::onMouseButton(const graphics::Point& point, unsigned state) {
-    for (View* view : views) {
-        if (hits(view->getFrame(), point) && view->onMouseButton(localPoint(*view, point), state)) {
-            return true;
+    return offer(point, [&](View& view) {
+        if (!view.onMouseButton(localPoint(view, point), state)) {
+            return false;
         }
-    }
-    return false;
+        if ((state & input::LeftDown) != 0 && view.root == this && view.takesFocus()) {
+            setFocus(&view);
+        }
+        return true;
+    });
 }
 
 bool Root::onMouseWheel(float, unsigned) {
@@ -155,12 +222,7 @@ bool Root::onMouseWheel(float, unsigned) {
 }
 
 bool Root::onMouseEntered(const graphics::Point& point, unsigned state) {
-    for (View* view : views) {
-        if (hits(view->getFrame(), point) &&
-            view->onMouseEntered(localPoint(*view, point), state)) {
-            break;
-        }
-    }
+    offer(point, [&](View& view) { return view.onMouseEntered(localPoint(view, point), state); });
     return true;
 }
 
@@ -189,13 +251,23 @@ void Root::activate() {
 }
 
 bool Root::addView(View* view) {
+    return add(views, view);
+}
+
+bool Root::addPopup(View* view) {
+    return add(popups, view);
+}
+
+bool Root::add(container::Chain<View>& layer, View* view) {
     if (view == nullptr || view->root != nullptr || view->parent != nullptr) {
         return false;
     }
-    views.append(view);
+    ++changes;
+    layer.append(view);
     attach(view);
     view->root = this;
     view->context = &context;
+    invalidate();
     view->onAttached();
     return true;
 }
@@ -204,6 +276,8 @@ bool Root::removeView(View* view) {
     if (view == nullptr || view->root != this || view->parent != nullptr) {
         return false;
     }
+    auto hold = object::Ref<View>::share(view);
+    ++changes;
     if (view == focus) {
         focus = nullptr;
         view->onFocusLost();
@@ -211,57 +285,160 @@ bool Root::removeView(View* view) {
     if (view == hover) {
         hover = nullptr;
     }
+    if (view == capture) {
+        endCapture(false);
+    }
     view->onDetached();
     view->root = nullptr;
     view->context = nullptr;
     detach(view);
     views.remove(view);
+    popups.remove(view);
+    invalidate();
     return true;
+}
+
+void Root::closePopups() {
+    while (popups.count() > 0) {
+        removeView(lastPopup());
+    }
 }
 
 bool Root::setFocus(View* view) {
     if (view != nullptr && view->root != this) {
         return false;
     }
-    if (focus != nullptr && focus != view) {
-        View* old = focus;
-        focus = view;
-        old->onFocusLost();
+    if (view == focus) {
+        return true;
     }
-    focus = view;
+    ++changes;
+    auto gained = object::Ref<View>::share(view);
+    auto lost = object::Ref<View>::share(std::exchange(focus, view));
+    invalidate();
+    if (lost) {
+        lost->onFocusLost();
+    }
+    if (gained && focus == gained.get()) {
+        gained->onFocusGained();
+    }
     return true;
 }
 
+bool Root::moveFocus(bool backwards) {
+    View* first = nullptr;
+    View* last = nullptr;
+    View* before = nullptr;
+    View* after = nullptr;
+    bool passed = false;
+    for (container::Chain<View>* layer : {&views, &popups}) {
+        for (View* view : *layer) {
+            if (view == focus) {
+                passed = true;
+            } else if (view->takesFocus()) {
+                first = first != nullptr ? first : view;
+                last = view;
+                before = passed ? before : view;
+                after = passed && after == nullptr ? view : after;
+            }
+        }
+    }
+    View* next =
+        backwards ? (before != nullptr ? before : last) : (after != nullptr ? after : first);
+    return next != nullptr && setFocus(next);
+}
+
+bool Root::setCapture(View* view) {
+    if (view == nullptr || view->root != this || heldButtons == 0) {
+        return false;
+    }
+    if (capture != nullptr && capture != view) {
+        endCapture(true);
+    }
+    capture = view;
+    SetCapture(hwnd);
+    return true;
+}
+
+bool Root::releaseCapture() {
+    if (capture == nullptr) {
+        return false;
+    }
+    endCapture(true);
+    return true;
+}
+
+void Root::endCapture(bool tellView) {
+    auto freed = object::Ref<View>::share(std::exchange(capture, nullptr));
+    hoverStale = true;
+    if (GetCapture() == hwnd) {
+        ReleaseCapture();
+    }
+    if (tellView) {
+        freed->onCaptureLost();
+    }
+}
+
+void Root::invalidate() {
+    if (!framePending) {
+        framePending = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
+
+void Root::setTheme(const Theme& newTheme) {
+    theme = newTheme;
+    invalidate();
+}
+
 void Root::draw() {
+    framePending = false;
     context.begin();
     auto w = static_cast<GLsizei>(size.width);
     auto h = static_cast<GLsizei>(size.height);
     context.flush();
     glScissor(0, graphics3d::Context::current()->frameBuffer.height - h, w, h);
     drawBackground();
-    for (View* view : views) {
+    drawLayer(views);
+    drawLayer(popups);
+    context.end();
+}
+
+// A view that changes the views while it draws ends the frame's drawing and asks for another.
+void Root::drawLayer(container::Chain<View>& layer) {
+    const std::uint32_t before = changes;
+    for (View* view : layer) {
         context.flush();
         GLfloat matrix[16];
         view->getRootTransform().toMatrix4(matrix);
         glLoadMatrixf(matrix);
+        auto hold = object::Ref<View>::share(view);
         view->draw();
+        if (changes != before) {
+            invalidate();
+            return;
+        }
     }
-    context.end();
 }
 
 void Root::forget(View* view) {
+    ++changes;
     if (view == focus) {
         focus = nullptr;
     }
     if (view == hover) {
         hover = nullptr;
     }
+    if (view == capture) {
+        capture = nullptr;
+        if (GetCapture() == hwnd) {
+            ReleaseCapture();
+        }
+    }
 }
 
 void Root::leaveHover() {
     if (hover != nullptr) {
-        View* left = hover;
-        hover = nullptr;
+        auto left = object::Ref<View>::share(std::exchange(hover, nullptr));
         left->onMouseLeft();
     }
 }
@@ -285,6 +462,13 @@ LRESULT Root::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     if (!active) {
         return passOn(handle, message, wParam, lParam);
     }
+    if (message == WM_CAPTURECHANGED) {
+        if (capture != nullptr && reinterpret_cast<HWND>(lParam) != hwnd) {
+            heldButtons = 0;
+            endCapture(true);
+        }
+        return passOn(handle, message, wParam, lParam);
+    }
     gui::input::Event event = gui::input::decode(message, wParam, lParam);
     if (event.kind == gui::input::Event::None) {
         return passOn(handle, message, wParam, lParam);
@@ -292,33 +476,27 @@ LRESULT Root::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
     return dispatch(event);
 }
 
-// Repeated key-downs are swallowed.
 LRESULT Root::dispatch(const gui::input::Event& event) {
     using gui::input::Event;
     switch (event.kind) {
     case Event::KeyDown:
-        routeKey(&View::onKeyDown, &Root::onKeyDown, event.code);
+    case Event::KeyRepeat:
+        keyDown(event);
         return 0;
     case Event::KeyUp:
-        routeKey(&View::onKeyUp, &Root::onKeyUp, event.code);
+        keyUp(event);
         return 0;
     case Event::Character:
-        routeKey(&View::onChar, &Root::onChar, event.code, event.state);
+        character(event);
         return 0;
     case Event::PointerMove:
-        pointerMoved(event);
+        heldButtons = event.held & ButtonsDown;
+        if (!toCapture(event)) {
+            pointerMoved(event);
+        }
         return 0;
     case Event::PointerButton:
-        // A resting pointer may be over another view than the hover view: before the first
-        // move, or after a resize has moved the views. The move the window system does not
-        // send is made here, so that a view pressed is the one that gets the leave.
-        if (event.state == input::LeftDown && (!pointer.isInside() || hoverStale)) {
-            Event move = event;
-            move.kind = Event::PointerMove;
-            move.state = (event.held & ~input::LeftDown) | input::LeftUp;
-            pointerMoved(move);
-        }
-        onMouseButton(event.point, event.state);
+        pointerButton(event);
         return 0;
     case Event::Wheel:
         return onMouseWheel(event.distance, event.state) ? 1 : 0;
@@ -338,16 +516,87 @@ LRESULT Root::handleSize(HWND handle, WPARAM wParam, LPARAM lParam) {
             static_cast<float>(client.bottom - client.top)};
     onResized(size);
     hoverStale = true;
+    invalidate();
     return passOn(handle, WM_SIZE, wParam, lParam);
 }
 
-// Keyboard input goes to the focus view when there is one, else to the Root itself.
-template <typename... Args>
-void Root::routeKey(bool (View::*viewHook)(Args...), bool (Root::*ownHook)(Args...), Args... args) {
+View* Root::lastPopup() {
+    View* last = nullptr;
+    for (View* view : popups) {
+        last = view;
+    }
+    return last;
+}
+
+// Keys go to the last popup first, which Escape closes; then Tab and Shift+Tab move the
+// focus; the rest go to the focus view, or the Root itself. Repeats reach only a popup or
+// the focus view, and a held Tab keeps moving the focus.
+void Root::keyDown(const gui::input::Event& event) {
+    const int key = event.code;
+    const bool repeat = event.kind == gui::input::Event::KeyRepeat;
+    if (!repeat) {
+        swallowedKey = 0;
+    }
+    View* popup = lastPopup();
+    if (popup != nullptr && key == VK_ESCAPE && !repeat) {
+        swallowedKey = key;
+        removeView(popup);
+        return;
+    }
+    if (popup != nullptr) {
+        auto hold = object::Ref<View>::share(popup);
+        if (repeat ? popup->onKeyRepeat(key) : popup->onKeyDown(key)) {
+            return;
+        }
+    }
+    if (key == VK_TAB) {
+        swallowedKey = key;
+        moveFocus((input::keyModifiers() & (input::LeftShift | input::RightShift)) != 0);
+        return;
+    }
     if (focus != nullptr) {
-        (focus->*viewHook)(args...);
+        auto hold = object::Ref<View>::share(focus);
+        repeat ? focus->onKeyRepeat(key) : focus->onKeyDown(key);
+    } else if (!repeat) {
+        onKeyDown(key);
+    }
+}
+
+void Root::keyUp(const gui::input::Event& event) {
+    const int key = event.code;
+    if (key == swallowedKey) {
+        swallowedKey = 0;
+        return;
+    }
+    if (View* popup = lastPopup(); popup != nullptr) {
+        auto hold = object::Ref<View>::share(popup);
+        if (popup->onKeyUp(key)) {
+            return;
+        }
+    }
+    if (focus != nullptr) {
+        auto hold = object::Ref<View>::share(focus);
+        focus->onKeyUp(key);
     } else {
-        (this->*ownHook)(args...);
+        onKeyUp(key);
+    }
+}
+
+void Root::character(const gui::input::Event& event) {
+    if (swallowedKey != 0 && event.code == characterOf(swallowedKey)) {
+        return;
+    }
+    if (View* popup = lastPopup(); popup != nullptr) {
+        auto hold = object::Ref<View>::share(popup);
+        if (popup->onChar(event.code, event.state)) {
+            return;
+        }
+    }
+    if (focus != nullptr) {
+        auto hold = object::Ref<View>::share(focus);
+        focus->onChar(event.code, event.state);
+    } else {
+        onChar(event.code, event.state);
     }
 }
 
@@ -358,6 +607,53 @@ void Root::pointerMoved(const gui::input::Event& move) {
     }
     onMouseMoved(move.point, move.state);
     hoverStale = false;
+}
+
+void Root::pointerButton(const gui::input::Event& event) {
+    using gui::input::Event;
+    const unsigned down = event.state & ButtonsDown;
+    heldButtons = isButtonDown(event.state) ? heldButtons | down
+                                            : heldButtons & ~(event.state >> 4 & ButtonsDown);
+    if (toCapture(event)) {
+        if (heldButtons == 0 && capture != nullptr) {
+            endCapture(true);
+        }
+        return;
+    }
+    if (isButtonDown(event.state) && popups.count() > 0) {
+        bool onPopup = false;
+        for (View* view : popups) {
+            onPopup = onPopup || hits(view->getFrame(), event.point);
+        }
+        if (!onPopup) {
+            closePopups();
+            return;
+        }
+    }
+    // A resting pointer may be over another view than the hover view: before the first
+    // move, or after a resize has moved the views. The move the window system does not
+    // send is made here, so that a view pressed is the one that gets the leave.
+    if (event.state == input::LeftDown && (!pointer.isInside() || hoverStale)) {
+        Event move = event;
+        move.kind = Event::PointerMove;
+        move.state = (event.held & ~input::LeftDown) | input::LeftUp;
+        pointerMoved(move);
+    }
+    onMouseButton(event.point, event.state);
+}
+
+bool Root::toCapture(const gui::input::Event& event) {
+    if (capture == nullptr) {
+        return false;
+    }
+    auto hold = object::Ref<View>::share(capture);
+    graphics::Point point = localPoint(*capture, signedPoint(event.point));
+    if (event.kind == gui::input::Event::PointerMove) {
+        capture->onMouseMoved(point, event.state);
+    } else {
+        capture->onMouseButton(point, event.state);
+    }
+    return true;
 }
 
 } // namespace korvel::gui3d

@@ -5,7 +5,10 @@
 #include "korvel/graphics/Geometry.h"
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Theme.h"
 #include "korvel/gui3d/View.h"
+
+#include <cstdint>
 
 #include "platform/user.h"
 
@@ -19,9 +22,16 @@ namespace korvel::gui3d {
 // window's size, key and mouse messages into calls of its own operations, which route
 // them to its views, and draws the views in list order in one 2D pass. Until activate()
 // input passes straight through to the window's previous procedure.
+//
+// Above the views lies the popup layer: its views are drawn after all others and offered
+// pointer and keys first. A press outside every popup closes them all and goes no further;
+// Escape closes the last one. A view may take the pointer while a mouse button is held
+// (setCapture); the keyboard goes to the focus view, which a left press on a focusable view
+// and Tab or Shift+Tab choose. A change of any view's look asks the OpenGL view for one frame.
 class Root : public application::Messenger {
 public:
-    // Built on the thread whose current rendering context draws into the hooked window.
+    // Built on the thread of the hooked window, with the rendering context that draws into
+    // it current; throws Gui3dException anywhere else.
     explicit Root(graphics3d::Context* renderingContext);
     ~Root() override;
 
@@ -50,19 +60,41 @@ public:
     void activate();
     // False, changing nothing, for a view that is in a Root already or has a parent.
     bool addView(View* view);
+    // Shows `view` in the popup layer, on the terms of addView().
+    bool addPopup(View* view);
     // False, changing nothing, for a view that is not in this Root or has a parent. The
-    // Root's references go; the view may be destroyed.
+    // Root's references go; the view may be destroyed. Closes a popup.
     bool removeView(View* view);
+    // Removes every view of the popup layer, last first.
+    void closePopups();
     // Keyboard input goes to `view`, or to the Root itself for null; the view losing the
-    // focus is told. False for a view that is not in this Root.
+    // focus is told, then the one gaining it. False for a view that is not in this Root.
     bool setFocus(View* view);
+    // The focus goes to the next focusable view after the focus view in list order (the
+    // popup layer after the others), or the previous one, wrapping; false when none takes it.
+    bool moveFocus(bool backwards);
+    // Until the mouse buttons are up again, moves and button events go to `view` alone, in
+    // its coordinates, wherever the pointer is. False unless `view` is in this Root and a
+    // mouse button is held.
+    bool setCapture(View* view);
+    // Frees the pointer a view took; the view hears onCaptureLost(). False when none had it.
+    bool releaseCapture();
+    // Asks the OpenGL view's window for a frame; any number of asks before it is drawn give
+    // one frame.
+    void invalidate();
+    // Every control without a theme of its own takes this one.
+    void setTheme(const Theme& newTheme);
     // Draws the GUI with the GL context current, before the buffers are swapped.
     void draw();
 
     const graphics::Size& getSize() const { return size; }
     Context& getContext() { return context; }
     const container::Chain<View>& getViews() const { return views; }
+    const container::Chain<View>& getPopups() const { return popups; }
+    const Theme& getTheme() const { return theme; }
     View* getFocus() const { return focus; }
+    View* getCapture() const { return capture; }
+    bool isFramePending() const { return framePending; }
     View* getHover() const { return hover; }
     bool isActive() const { return active; }
     bool isMouseInside() const { return pointer.isInside(); }
@@ -74,16 +106,28 @@ public:
 private:
     friend class View;
 
-    // A view going away while still in the Root is no longer focus or hover.
+    // Offers `offer` each view that `point` hits, under a reference, the popup layer first,
+    // until it returns true or the views change; whether it stopped.
+    template <typename Offer>
+    bool offer(const graphics::Point& point, Offer offer);
+    bool add(container::Chain<View>& layer, View* view);
+    // A view going away while still in the Root is no longer focus, hover or capture.
     void forget(View* view);
+    void endCapture(bool tellView);
     LRESULT passOn(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleSize(HWND handle, WPARAM wParam, LPARAM lParam);
     LRESULT dispatch(const gui::input::Event& event);
-    template <typename... Args>
-    void routeKey(bool (View::*viewHook)(Args...), bool (Root::*ownHook)(Args...), Args... args);
+    void keyDown(const gui::input::Event& event);
+    void keyUp(const gui::input::Event& event);
+    void character(const gui::input::Event& event);
     void pointerMoved(const gui::input::Event& move);
+    void pointerButton(const gui::input::Event& event);
+    // Gives a captured view the event; false when no view has the pointer.
+    bool toCapture(const gui::input::Event& event);
+    View* lastPopup();
     void leaveHover();
+    void drawLayer(container::Chain<View>& layer);
 
     types::String name;
     graphics::Size size;
@@ -98,6 +142,17 @@ private:
     gui::input::Tracking pointer;
     // Set by a resize, which may move views under a resting pointer; cleared by a move.
     bool hoverStale = false;
+    container::Chain<View> popups;
+    View* capture = nullptr;
+    // The mouse buttons held, as the down bits of the mouse state word.
+    unsigned heldButtons = 0;
+    // Counts every addition and removal, so that routing stops when a hook changes the views.
+    std::uint32_t changes = 0;
+    bool framePending = false;
+    // A key whose press the Root took for focus or popups: its character and release go
+    // nowhere else.
+    int swallowedKey = 0;
+    Theme theme;
 };
 
 } // namespace korvel::gui3d

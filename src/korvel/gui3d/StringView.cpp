@@ -40,6 +40,19 @@ void StringView::setFont(freetype::Font* newFont) {
         fontMap->release();
         fontMap = nullptr;
     }
+    invalidate();
+}
+
+void StringView::setColor(const Color& newColor) {
+    if (newColor != color) {
+        color = newColor;
+        invalidate();
+    }
+}
+
+void StringView::setText(const char* newText) {
+    text = newText;
+    invalidate();
 }
 
 } // namespace korvel::gui3d

@@ -26,7 +26,8 @@ public:
 
     // The font must outlive the view; its map is fetched again on the next draw.
     void setFont(freetype::Font* newFont);
-    void setColor(const Color& newColor) { color = newColor; }
+    void setColor(const Color& newColor);
+    void setText(const char* newText);
 
     const types::String& getText() const { return text; }
     freetype::Font* getFont() const { return font; }

@@ -98,6 +98,32 @@ void View::updateTransform() {
     rootTransform = composedTransform();
 }
 
+bool View::takesFocus() const {
+    return false;
+}
+
+bool View::onFocusGained() {
+    return true;
+}
+
+bool View::onKeyRepeat(int) {
+    return true;
+}
+
+bool View::onCaptureLost() {
+    return true;
+}
+
+void View::invalidate() {
+    if (root != nullptr) {
+        root->invalidate();
+    }
+}
+
+bool View::isFocused() const {
+    return root != nullptr && root->getFocus() == this;
+}
+
 void View::frameChanged() {
     bounds = transform.inverseMapRect({0.0f, 0.0f, frame.width, frame.height});
     rootTransform = composedTransform();

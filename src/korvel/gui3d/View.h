@@ -51,6 +51,21 @@ public:
     virtual bool onNotifyFirst();
     virtual bool onNotifySecond();
     virtual void updateTransform();
+    // Whether a click or Tab may give the view the keyboard; controls take it.
+    virtual bool takesFocus() const;
+    // Called after the view has become its Root's focus view.
+    virtual bool onFocusGained();
+    // The auto-repeats of a key held down while the view has the focus; onKeyDown comes
+    // once per press.
+    virtual bool onKeyRepeat(int key);
+    // Called when the pointer the view took ends up free again: on the release, through
+    // Root::releaseCapture() or when the window loses the pointer.
+    virtual bool onCaptureLost();
+
+    // Asks the Root for a frame because the view's look has changed; nothing while the view
+    // is in no Root.
+    void invalidate();
+    bool isFocused() const;
 
     // To be called after the frame has changed.
     void frameChanged();
