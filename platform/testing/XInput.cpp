@@ -23,6 +23,10 @@ XInput::XInput(const std::string& displayName) {
 }
 
 XInput::~XInput() {
+    for (unsigned char code : addedKeys) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(display, code, 1, &none, 1);
+    }
     if (display != nullptr) {
         XCloseDisplay(display);
     }
@@ -73,6 +77,41 @@ void XInput::keyDown(unsigned long keySymbol) {
 void XInput::keyUp(unsigned long keySymbol) {
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, keySymbol), False, CurrentTime);
     sync();
+}
+
+void XInput::addKey(unsigned long keySymbol) {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int perKey = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    int spare = 0;
+    for (int code = last; code >= first && spare == 0; --code) {
+        const KeySym* symbols = map + (code - first) * perKey;
+        if (std::all_of(symbols, symbols + perKey, [](KeySym s) { return s == NoSymbol; })) {
+            spare = code;
+        }
+    }
+    XFree(map);
+    if (spare == 0) {
+        return;
+    }
+    KeySym symbol = keySymbol;
+    XChangeKeyboardMapping(display, spare, 1, &symbol, 1);
+    addedKeys.push_back(static_cast<unsigned char>(spare));
+    XMappingEvent changed{};
+    changed.type = MappingNotify;
+    changed.display = display;
+    changed.request = MappingKeyboard;
+    changed.first_keycode = spare;
+    changed.count = 1;
+    XRefreshKeyboardMapping(&changed);
+    sync();
+}
+
+XWindow XInput::selectionOwner(const std::string& selection) {
+    return XWindow{XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False))};
 }
 
 void XInput::sendDeleteWindow(HWND hwnd) {

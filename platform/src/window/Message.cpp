@@ -137,11 +137,21 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (windows == nullptr) {
         return FALSE;
     }
-    int character = windows->characterOf(*msg);
-    if (character < 0) {
-        return FALSE;
+    // ISO 8859-1 characters, the first 256 of Unicode, come as WM_CHAR; the rest as WM_UNICHAR.
+    bool posted = false;
+    for (char32_t character : windows->lastKeyCharacters()) {
+        UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+        if (character > 0xFF) {
+            charMessage = WM_UNICHAR;
+        }
+        // Windows has no Unicode form of WM_SYSCHAR.
+        if (character == 0 || (charMessage == WM_UNICHAR && msg->message == WM_SYSKEYDOWN)) {
+            continue;
+        }
+        posted =
+            ThreadQueue::current().post(MSG{msg->hwnd, charMessage, static_cast<WPARAM>(character),
+                                            msg->lParam, msg->time, msg->pt}) ||
+            posted;
     }
-    UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    return ThreadQueue::current().post(MSG{msg->hwnd, charMessage, static_cast<WPARAM>(character),
-                                           msg->lParam, msg->time, msg->pt});
+    return posted ? TRUE : FALSE;
 }

@@ -1,5 +1,6 @@
 #include "window/ThreadQueue.h"
 
+#include "window/Clipboard.h"
 #include "window/ThreadWindows.h"
 
 #include "platform/kernel.h"
@@ -303,6 +304,7 @@ bool ThreadQueue::takeQuit(MSG& message, bool remove) {
 }
 
 void ThreadQueue::end() {
+    closeClipboardOf(thread);
     windowState.reset();
     taken.clear();
     SentMessage* waiting;

@@ -3,7 +3,7 @@
 #include "gdi/DeviceContext.h"
 #include "wgl/Wgl.h"
 #include "window/ConnectionLoss.h"
-#include "window/Keyboard.h"
+#include "window/Selections.h"
 #include "window/WindowPlacement.h"
 #include "window/WindowTable.h"
 
@@ -71,13 +71,14 @@ std::unique_ptr<ThreadWindows> ThreadWindows::open(ThreadQueue& queue) {
 }
 
 ThreadWindows::ThreadWindows(ThreadQueue& queue, Display* display)
-    : owner(queue), connection(display) {
+    : owner(queue), connection(display), selectionServer(display) {
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
     names.protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     names.deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
     names.netName = XInternAtom(display, "_NET_WM_NAME", False);
     names.utf8 = XInternAtom(display, "UTF8_STRING", False);
+    inputMethod = std::make_unique<InputMethod>(display);
 }
 
 ThreadWindows::~ThreadWindows() {
@@ -91,6 +92,7 @@ ThreadWindows::~ThreadWindows() {
         XDestroyWindow(connection, x);
     }
     destroyContextsOn(connection);
+    inputMethod.reset();
     XCloseDisplay(connection);
 }
 
@@ -100,8 +102,10 @@ void ThreadWindows::add(WindowRecord& window) {
 }
 
 void ThreadWindows::rekey(::Window old, WindowRecord& window) {
+    inputMethod->forget(old);
     byX.erase(old);
     byX[window.window] = &window;
+    Selections::instance().windowReplaced(window.handle, connection, window.window);
 }
 
 void ThreadWindows::discardTree(HWND hwnd) {
@@ -129,6 +133,8 @@ void ThreadWindows::discardTree(HWND hwnd) {
     }
     std::erase(windows, window);
     byX.erase(window->window);
+    inputMethod->forget(window->window);
+    Selections::instance().windowGone(hwnd);
     if (captureWindow == hwnd) {
         XUngrabPointer(connection, CurrentTime);
     }
@@ -155,6 +161,28 @@ void ThreadWindows::readEvents() {
 }
 
 void ThreadWindows::handle(XEvent& event) {
+    if (inputMethod->filter(event)) {
+        return;
+    }
+    switch (event.type) {
+    case SelectionRequest:
+        selectionServer.request(event.xselectionrequest);
+        return;
+    case SelectionClear:
+        Selections::instance().lost(connection, event.xselectionclear.selection,
+                                    event.xselectionclear.window);
+        return;
+    case PropertyNotify:
+        if (selectionServer.propertyChanged(event.xproperty)) {
+            return;
+        }
+        break;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    default:
+        break;
+    }
     auto found = byX.find(event.xany.window);
     if (found == byX.end()) {
         return;
@@ -210,6 +238,7 @@ void ThreadWindows::focusChanged(WindowRecord& window, const XFocusChangeEvent& 
         event.detail == NotifyPointer || event.detail == NotifyInferior) {
         return;
     }
+    inputMethod->focusChanged(window.window, event.type == FocusIn);
     if (event.type == FocusIn) {
         activate(window.handle);
     } else {
@@ -366,12 +395,34 @@ void ThreadWindows::trackLeave(HWND hwnd) {
     tracked = hwnd;
 }
 
+// A key without a virtual key of its own that types text, and text that an input method
+// composed, come as VK_PACKET, as Windows delivers text that no key stands for.
 void ThreadWindows::keyEvent(WindowRecord& window, XKeyEvent& event, bool press) {
-    KeySym symbol = XkbKeycodeToKeysym(connection, static_cast<KeyCode>(event.keycode), 0, 0);
-    VirtualKey key = virtualKeyOf(symbol);
-    if (key.generic == 0 || event.keycode > 255) {
+    ::Window top = topLevelOf(window)->window;
+    if (event.keycode > 255) {
         return;
     }
+    std::u32string text = press ? inputMethod->charactersOf(event, top) : std::u32string{};
+    if (event.keycode == 0) {
+        if (!text.empty()) {
+            queueKey(window, event, VirtualKey{VK_PACKET, VK_PACKET, false}, true, std::move(text));
+            queueKey(window, event, VirtualKey{VK_PACKET, VK_PACKET, false}, false, {});
+        }
+        return;
+    }
+    KeySym symbol = XkbKeycodeToKeysym(connection, static_cast<KeyCode>(event.keycode), 0, 0);
+    VirtualKey key = virtualKeyOf(symbol);
+    if (key.generic == 0 && (press ? !text.empty() : xKeysDown[event.keycode])) {
+        key = VirtualKey{VK_PACKET, VK_PACKET, false};
+    }
+    if (key.generic == 0) {
+        return;
+    }
+    queueKey(window, event, key, press, std::move(text));
+}
+
+void ThreadWindows::queueKey(WindowRecord& window, const XKeyEvent& event, VirtualKey key,
+                             bool press, std::u32string text) {
     bool repeat = press && xKeysDown[event.keycode];
     xKeysDown[event.keycode] = press;
     bool alt = (event.state & Mod1Mask) != 0 || key.generic == VK_MENU;
@@ -386,7 +437,7 @@ void ThreadWindows::keyEvent(WindowRecord& window, XKeyEvent& event, bool press)
                   : active != nullptr    ? active
                                          : topLevelOf(window)->handle;
     queueInput(target, message, static_cast<WPARAM>(key.generic), static_cast<LPARAM>(bits),
-               key.specific, press, event.state);
+               key.specific, press, std::move(text));
 }
 
 void ThreadWindows::configured(WindowRecord& window, XConfigureEvent& event) {
@@ -424,9 +475,9 @@ void ThreadWindows::configured(WindowRecord& window, XConfigureEvent& event) {
 }
 
 void ThreadWindows::queueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE key,
-                               bool down, unsigned xState) {
-    input.push(
-        InputMessage{MSG{hwnd, message, wParam, lParam, messageTime(), cursor}, key, down, xState});
+                               bool down, std::u32string text) {
+    input.push(InputMessage{MSG{hwnd, message, wParam, lParam, messageTime(), cursor}, key, down,
+                            std::move(text)});
 }
 
 bool ThreadWindows::takeInput(MSG& message, const MessageFilter& filter, bool remove) {
@@ -444,7 +495,7 @@ bool ThreadWindows::takeInput(MSG& message, const MessageFilter& filter, bool re
             applyKey(taken.key, taken.down);
         }
         if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
-            lastKeyState = taken.xState;
+            lastKeyText = std::move(taken.text);
         }
         return true;
     }
@@ -569,18 +620,6 @@ SHORT ThreadWindows::keyState(int virtualKey) const {
     }
     BYTE state = keys[static_cast<std::size_t>(virtualKey)];
     return static_cast<SHORT>(((state & 0x80) != 0 ? 0x8000 : 0) | (state & 0x01));
-}
-
-int ThreadWindows::characterOf(const MSG& keyDown) const {
-    XKeyEvent event{};
-    event.type = KeyPress;
-    event.display = connection;
-    event.keycode = static_cast<unsigned>((keyDown.lParam >> 16) & 0xFF) + 8;
-    event.state = lastKeyState;
-    char text[8];
-    KeySym symbol;
-    int length = XLookupString(&event, text, sizeof text, &symbol, nullptr);
-    return length == 1 ? static_cast<unsigned char>(text[0]) : -1;
 }
 
 int syncAndTakeXError(Display* display) {

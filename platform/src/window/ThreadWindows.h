@@ -3,7 +3,10 @@
 // What a thread that owns windows keeps: its X connection, its windows, the input messages
 // made from X events, and its keyboard, focus, capture and mouse-tracking state.
 
+#include "window/InputMethod.h"
+#include "window/Keyboard.h"
 #include "window/Ring.h"
+#include "window/SelectionServer.h"
 #include "window/ThreadQueue.h"
 #include "window/WindowRecord.h"
 
@@ -71,15 +74,15 @@ public:
     const Atoms& atoms() const { return names; }
 
     SHORT keyState(int virtualKey) const;
-    // The character of the last key press taken from the queue, as its keyboard state made it.
-    int characterOf(const MSG& keyDown) const;
+    // The characters of the last key press taken from the queue, as the input method made them.
+    const std::u32string& lastKeyCharacters() const { return lastKeyText; }
 
 private:
     struct InputMessage {
         MSG message;
-        BYTE key;        // the virtual key or button that changes, 0 for none
-        bool down;       // its new state
-        unsigned xState; // X modifier state of a key event
+        BYTE key;            // the virtual key or button that changes, 0 for none
+        bool down;           // its new state
+        std::u32string text; // what a key press types
     };
 
     void handle(XEvent& event);
@@ -99,15 +102,19 @@ private:
     void focusChanged(WindowRecord& window, const XFocusChangeEvent& event);
     void clientMessage(WindowRecord& window, const XClientMessageEvent& event);
     void keyEvent(WindowRecord& window, XKeyEvent& event, bool press);
+    void queueKey(WindowRecord& window, const XKeyEvent& event, VirtualKey key, bool press,
+                  std::u32string text);
     void configured(WindowRecord& window, XConfigureEvent& event);
     void updateHover(HWND under);
     void queueInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, BYTE key, bool down,
-                    unsigned xState = 0);
+                    std::u32string text = {});
     void applyKey(BYTE key, bool down);
 
     ThreadQueue& owner;
     Display* connection;
     Atoms names;
+    SelectionServer selectionServer;
+    std::unique_ptr<InputMethod> inputMethod;
     HWND focusWindow = nullptr;
     HWND active = nullptr;
     HWND captureWindow = nullptr;
@@ -119,7 +126,7 @@ private:
     Ring<InputMessage> input;
     std::array<BYTE, 256> keys{};
     std::array<bool, 256> xKeysDown{};
-    unsigned lastKeyState = 0;
+    std::u32string lastKeyText;
 };
 
 // The calling thread's window state, made with its X connection; null without a display.

@@ -40,6 +40,12 @@ public:
     // Keys by X key symbol (XK_a, XK_Shift_L ...).
     void keyDown(unsigned long keySymbol);
     void keyUp(unsigned long keySymbol);
+    // Gives `keySymbol` a key of its own, as a keyboard layout with it would; the destructor
+    // takes the key back.
+    void addKey(unsigned long keySymbol);
+
+    // The X window that owns the selection named `selection` (such as "CLIPBOARD").
+    XWindow selectionOwner(const std::string& selection);
 
     // What a window manager sends when the user closes a top-level window.
     void sendDeleteWindow(HWND hwnd);
@@ -70,6 +76,7 @@ private:
     XWindow windowOf(HWND hwnd) const;
 
     _XDisplay* display = nullptr;
+    std::vector<unsigned char> addedKeys;
 };
 
 // For programs that watch other programs' windows, which may go at any moment: a failed X
