@@ -1,10 +1,5 @@
 #include "korvel/gui3d/Label.h"
 
-#include "korvel/gui3d/Context.h"
-#include "korvel/gui3d/FontMap.h"
-
-#include <GL/gl.h>
-
 #include <cmath>
 
 namespace korvel::gui3d {
@@ -16,14 +11,8 @@ constexpr float BaselineDrop = 0.33f;
 
 } // namespace
 
-Label::Label(const graphics::Rect& frame, const char* text) : View(frame), text(text) {
+Label::Label(const graphics::Rect& frame, const char* text) : View(frame), line(text) {
     fit();
-}
-
-Label::~Label() {
-    if (fontMap != nullptr) {
-        fontMap->release();
-    }
 }
 
 types::String Label::getClassName() const {
@@ -31,17 +20,9 @@ types::String Label::getClassName() const {
 }
 
 bool Label::draw() {
-    if (font == nullptr || context == nullptr || shown.empty()) {
-        return true;
+    if (context != nullptr) {
+        line.draw(*context, getBaseline(), color);
     }
-    if (fontMap == nullptr) {
-        fontMap = context->fontCache.get(font);
-        fontMap->acquire();
-    }
-    context->setColor(color);
-    glColor3f(color.red, color.green, color.blue);
-    context->setFontMap(fontMap);
-    context->drawText(getBaseline(), shown.c_str());
     return true;
 }
 
@@ -51,18 +32,11 @@ bool Label::onResized(const graphics::Size&) {
 }
 
 void Label::setText(const char* newText) {
-    text = newText;
-    fit();
+    line.setText(newText);
 }
 
 void Label::setFont(freetype::Font* newFont) {
-    font = newFont;
-    metrics = FontMetrics(newFont);
-    if (fontMap != nullptr) {
-        fontMap->release();
-        fontMap = nullptr;
-    }
-    fit();
+    line.setFont(newFont);
 }
 
 void Label::setAlignment(Horizontal newHorizontal, Vertical newVertical) {
@@ -76,10 +50,13 @@ void Label::setOverflow(Overflow newOverflow) {
 }
 
 graphics::Size Label::getPreferredSize() const {
-    return {metrics.advance(text.c_str()), metrics.getHeight()};
+    const FontMetrics& metrics = line.getMetrics();
+    return {metrics.advance(line.getText().c_str()), metrics.getHeight()};
 }
 
 graphics::Point Label::getBaseline() const {
+    const FontMetrics& metrics = line.getMetrics();
+    float shownWidth = line.getShownWidth();
     float x = 0.0f;
     if (horizontal == Center) {
         x = (bounds.width - shownWidth) * 0.5f;
@@ -97,7 +74,7 @@ graphics::Point Label::getBaseline() const {
 }
 
 void Label::fit() {
-    shownWidth = metrics.fit(text.c_str(), bounds.width, overflow == Ellipsis, shown);
+    line.fit(bounds.width, overflow == Ellipsis);
 }
 
 } // namespace korvel::gui3d

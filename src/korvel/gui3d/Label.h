@@ -1,20 +1,16 @@
 #pragma once
 
 #include "korvel/gui3d/Color.h"
-#include "korvel/gui3d/FontMetrics.h"
+#include "korvel/gui3d/TextLine.h"
 #include "korvel/gui3d/View.h"
-#include "korvel/types/String.h"
 
 #include <cstdint>
-#include <string>
 
 namespace korvel::freetype {
 class Font;
 } // namespace korvel::freetype
 
 namespace korvel::gui3d {
-
-class FontMap;
 
 // A line of text placed in its frame: at the left, centred or at the right, and at the top,
 // in the middle or on the baseline a button of its height gives its label, so that labels
@@ -28,9 +24,6 @@ public:
     enum Overflow : std::uint8_t { Clip, Ellipsis };
 
     Label(const graphics::Rect& frame, const char* text);
-    Label(const Label&) = delete;
-    Label& operator=(const Label&) = delete;
-    ~Label() override;
 
     types::String getClassName() const override;
     bool draw() override;
@@ -45,12 +38,12 @@ public:
 
     // The text's advance and the font's nominal height.
     graphics::Size getPreferredSize() const;
-    const types::String& getText() const { return text; }
+    const types::String& getText() const { return line.getText(); }
     // What is drawn: the text, or as much of it as fits.
-    const char* getShown() const { return shown.c_str(); }
+    const char* getShown() const { return line.getShown(); }
     // Where the shown text starts on its baseline, in the label's coordinates.
     graphics::Point getBaseline() const;
-    freetype::Font* getFont() const { return font; }
+    freetype::Font* getFont() const { return line.getFont(); }
     const Color& getColor() const { return color; }
     Horizontal getHorizontal() const { return horizontal; }
     Vertical getVertical() const { return vertical; }
@@ -60,12 +53,7 @@ private:
     // Takes what fits of the text into `shown`.
     void fit();
 
-    types::String text;
-    std::string shown;
-    float shownWidth = 0.0f;
-    freetype::Font* font = nullptr;
-    FontMap* fontMap = nullptr;
-    FontMetrics metrics;
+    TextLine line;
     Color color{0.9f, 0.9f, 0.9f, 0.0f};
     Horizontal horizontal = Left;
     Vertical vertical = Middle;

@@ -1,0 +1,56 @@
+#include "korvel/gui3d/TextLine.h"
+
+#include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/FontMap.h"
+
+#include <GL/gl.h>
+
+namespace korvel::gui3d {
+
+TextLine::TextLine(const char* text) : text(text) {}
+
+TextLine::~TextLine() {
+    if (fontMap != nullptr) {
+        fontMap->release();
+    }
+}
+
+void TextLine::setText(const char* newText) {
+    text = newText;
+    fit(fittedWidth, ellipsis);
+}
+
+void TextLine::setFont(freetype::Font* newFont) {
+    if (newFont == font) {
+        return;
+    }
+    font = newFont;
+    metrics = FontMetrics(newFont);
+    if (fontMap != nullptr) {
+        fontMap->release();
+        fontMap = nullptr;
+    }
+    fit(fittedWidth, ellipsis);
+}
+
+void TextLine::fit(float width, bool withEllipsis) {
+    fittedWidth = width;
+    ellipsis = withEllipsis;
+    shownWidth = metrics.fit(text.c_str(), width, withEllipsis, shown);
+}
+
+void TextLine::draw(Context& context, const graphics::Point& baseline, const Color& color) {
+    if (font == nullptr || shown.empty()) {
+        return;
+    }
+    if (fontMap == nullptr) {
+        fontMap = context.fontCache.get(font);
+        fontMap->acquire();
+    }
+    context.setColor(color);
+    glColor3f(color.red, color.green, color.blue);
+    context.setFontMap(fontMap);
+    context.drawText(baseline, shown.c_str());
+}
+
+} // namespace korvel::gui3d
