@@ -53,6 +53,17 @@ TEST(Message, NamesCompareOverFortyEightCharacters) {
     message.releaseParameters();
 }
 
+TEST(Message, AValueCanHoldANumber) {
+    Message message;
+    Parameter* parameter = message.addParameter("value", nullptr);
+    EXPECT_EQ(parameter->getNumber(), 0.0);
+    for (double number : {-2.5, 0.1, 1e300, 7.0}) {
+        parameter->setNumber(number);
+        EXPECT_EQ(message.findParameter("value")->getNumber(), number);
+    }
+    message.releaseParameters();
+}
+
 TEST(Message, ValueHoldsThePointerInItsFirstWord) {
     object::Object value;
     Message message;

@@ -241,6 +241,16 @@ void Message::Parameter::setObject(object::Object* object) {
     std::memcpy(value, &object, sizeof(object));
 }
 
+double Message::Parameter::getNumber() const {
+    double number = 0.0;
+    std::memcpy(&number, value, sizeof(number));
+    return number;
+}
+
+void Message::Parameter::setNumber(double number) {
+    std::memcpy(value, &number, sizeof(number));
+}
+
 void* Message::ParameterChain::operator new(std::size_t) {
     return take(chainPool, &ThreadPools::chains, &MessagePoolUse::parameterChains);
 }

@@ -57,6 +57,9 @@ struct alignas(8) Message::Parameter final : container::Chainable<Message::Param
     // The object held in the value's first pointer-sized word.
     object::Object* getObject() const;
     void setObject(object::Object* object);
+    // A number held as a double in the value's first eight bytes.
+    double getNumber() const;
+    void setNumber(double number);
 
     // NUL-terminated when shorter than NameLength.
     char name[NameLength] = {};

@@ -17,6 +17,7 @@ TextLine::~TextLine() {
 
 void TextLine::setText(const char* newText) {
     text = newText;
+    fitted = false;
     fit(fittedWidth, ellipsis);
 }
 
@@ -30,10 +31,15 @@ void TextLine::setFont(freetype::Font* newFont) {
         fontMap->release();
         fontMap = nullptr;
     }
+    fitted = false;
     fit(fittedWidth, ellipsis);
 }
 
 void TextLine::fit(float width, bool withEllipsis) {
+    if (fitted && width == fittedWidth && withEllipsis == ellipsis) {
+        return;
+    }
+    fitted = true;
     fittedWidth = width;
     ellipsis = withEllipsis;
     shownWidth = metrics.fit(text.c_str(), width, withEllipsis, shown);
@@ -44,6 +50,8 @@ void TextLine::draw(Context& context, const graphics::Point& baseline, const Col
         return;
     }
     if (fontMap == nullptr) {
+        // A new map makes a texture, which GL refuses inside an open batch.
+        context.flush();
         fontMap = context.fontCache.get(font);
         fontMap->acquire();
     }

@@ -46,6 +46,8 @@ private:
     float shownWidth = 0.0f;
     float fittedWidth = 0.0f;
     bool ellipsis = false;
+    // Whether `shown` holds the text as it is for the width fitted to.
+    bool fitted = false;
     freetype::Font* font = nullptr;
     FontMap* fontMap = nullptr;
     FontMetrics metrics;
