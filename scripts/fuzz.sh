@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a number of seconds, seeded from the PngSuite (the font
-# target from the demonstration's fonts), with the dictionary fuzz/<target>.dict when
-# there is one.
+# target from the demonstration's fonts, the text targets from a few lines of mixed
+# scripts), with the dictionary fuzz/<target>.dict when there is one.
 #   scripts/fuzz.sh [target] [seconds]      e.g. scripts/fuzz.sh translator_png 30
 # KORVEL_SHARED_DIR names the shared data folder (default: ../shared beside the project).
 set -euo pipefail
@@ -33,6 +33,11 @@ rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 if [ "$target" = load_font ]; then
     cp -n "$root"/demo/assets/*.ttf "$root"/demo/assets/*.otf "$corpus"/
+elif [ "$target" = utf8 ] || [ "$target" = shape_text ]; then
+    # The shaping target reads its first byte as the encoding and direction.
+    printf '\0Korvel AV To e\xcc\x81 \xd8\xa8\xd9\x8a\xd8\xaa' >"$corpus/mixed"
+    printf '\0abc \xd7\x90\xd7\x91 123 \xe4\xb8\xad\xe6\x96\x87 \xd0\x96' >"$corpus/bidi"
+    printf '\4\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd \xc3\xa9\xe2\x82\xc0\xaf' >"$corpus/broken"
 elif [ -d "$shared/pngsuite" ]; then
     cp -n "$shared"/pngsuite/*.png "$corpus"/
 else

@@ -135,7 +135,9 @@ struct FontLocator::State {
 };
 
 FontLocator::FontLocator() {
-    FcConfig* config = FcConfigReference(nullptr);
+    // A configuration of its own, rather than fontconfig's process-wide one, which is never
+    // released and so stays behind at exit.
+    FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) {
         throw freetype::FreetypeException("fontconfig could not load its configuration");
     }
