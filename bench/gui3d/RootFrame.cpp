@@ -1,7 +1,9 @@
 // One frame of a 3D GUI Root holding the demonstration's eight views (three labelled
 // buttons, the picture, four lines of text in four fonts) beside a hand-written
-// immediate-mode program that draws the same quads and text with the same textures; and the
-// same for a thousand labelled buttons, to show how the cost grows.
+// immediate-mode program that draws the same quads and text with the same textures, button by
+// button; and the same for 1,000 and 10,000 labelled buttons, stacked over each other and laid
+// out as a panel, to show how the cost grows. Every window has the demonstration's buffers
+// (depth and stencil), and CPU time is the whole process's, the GL renderer's threads included.
 
 #include "korvel/application/Message.h"
 #include "korvel/graphics3d/Context.h"
@@ -49,8 +51,46 @@ private:
 
 // A button of the demonstration's size; the first three sit where the demonstration puts
 // its buttons, the rest repeat the column in a second column and over each other.
-Rect buttonFrame(int index) {
+Rect stackedFrame(int index) {
     return {10.0f + 200.0f * float(index / 8 % 2), 10.0f + 50.0f * float(index % 8), 170.0f, 40.0f};
+}
+
+std::string stackedLabel(int index) {
+    return "Button " + std::to_string(index + 1) + "!";
+}
+
+constexpr int panelColumns = 20;
+
+// Small numbered buttons in rows of twenty, none over another; the window shows the first
+// thousand, the rows after them lie below its bottom edge as in a scrolled panel.
+Rect panelFrame(int index) {
+    return {2.0f + 48.0f * float(index % panelColumns), 2.0f + 20.0f * float(index / panelColumns),
+            44.0f, 16.0f};
+}
+
+std::string panelLabel(int index) {
+    return std::to_string(index + 1);
+}
+
+struct Layout {
+    int buttons;
+    bool demoViews;
+    int width;
+    int height;
+    float fontPixels;
+    Rect (*frame)(int index);
+    std::string (*label)(int index);
+};
+
+constexpr Layout demoLayout{3,     true,         bench::demoWidth, bench::demoHeight,
+                            32.0f, stackedFrame, stackedLabel};
+
+constexpr Layout stacked(int buttons) {
+    return {buttons, false, bench::demoWidth, bench::demoHeight, 32.0f, stackedFrame, stackedLabel};
+}
+
+constexpr Layout panel(int buttons) {
+    return {buttons, false, 960, 1000, 12.0f, panelFrame, panelLabel};
 }
 
 // What the hand-written program draws for a button.
@@ -64,23 +104,25 @@ struct ButtonPlace {
 // font map is made and every label measured.
 class RootScene {
 public:
-    RootScene(int buttons, bool demoViews) : gl(bench::demoWidth, bench::demoHeight) {
+    explicit RootScene(const Layout& layout)
+        : gl(layout.width, layout.height, bench::CurrentContext::DemoBuffers), width(layout.width),
+          height(layout.height) {
         if (!gl.isCurrent()) {
             return;
         }
         root = new gui3d::Root(korvel::graphics3d::Context::current());
         root->activate();
-        buttonFont = bench::loadDemoFont(bench::demoButtonFont);
-        for (int i = 0; i < buttons; ++i) {
-            std::string label = "Button " + std::to_string(i + 1) + "!";
-            auto* button =
-                new gui3d::Button(buttonFrame(i), korvel::application::Message{}, label.c_str());
+        buttonFont = bench::loadDemoFont(bench::demoButtonFont, layout.fontPixels);
+        for (int i = 0; i < layout.buttons; ++i) {
+            std::string label = layout.label(i);
+            Rect frame = layout.frame(i);
+            auto* button = new gui3d::Button(frame, korvel::application::Message{}, label.c_str());
             button->setFont(buttonFont);
             normal = button->getColors(gui3d::Button::Normal);
             add(button);
-            places.push_back({buttonFrame(i), label, {}});
+            places.push_back({frame, label, {}});
         }
-        if (demoViews) {
+        if (layout.demoViews) {
             picture = bench::loadDemoPicture();
             add(new PictureView({190.0f, 10.0f, float(picture->width()), float(picture->height())},
                                 picture));
@@ -130,6 +172,8 @@ public:
     bool ready(benchmark::State& state) const { return gl.ready(state); }
 
     bench::CurrentContext gl;
+    int width;
+    int height;
     gui3d::Root* root = nullptr;
     Font* buttonFont = nullptr;
     std::vector<Font*> lineFonts;
@@ -146,8 +190,8 @@ private:
     }
 };
 
-void rootFrame(benchmark::State& state, int buttons, bool demoViews) {
-    RootScene scene(buttons, demoViews);
+void rootFrame(benchmark::State& state, const Layout& layout) {
+    RootScene scene(layout);
     if (!scene.ready(state)) {
         return;
     }
@@ -161,7 +205,7 @@ void rootFrame(benchmark::State& state, int buttons, bool demoViews) {
 // The same frame written out by hand: each element placed by its own translation.
 void drawByHand(const RootScene& scene) {
     const gui3d::Button::Colors& normal = scene.normal;
-    hand::begin(bench::demoWidth, bench::demoHeight);
+    hand::begin(scene.width, scene.height);
     for (const ButtonPlace& place : scene.places) {
         glLoadIdentity();
         glTranslatef(place.frame.x, place.frame.y, 0.0f);
@@ -184,24 +228,23 @@ void drawByHand(const RootScene& scene) {
     hand::end();
 }
 
-std::vector<unsigned char> readFrame() {
-    std::vector<unsigned char> pixels(std::size_t(bench::demoWidth) * bench::demoHeight * 4);
-    glReadPixels(0, 0, bench::demoWidth, bench::demoHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+std::vector<unsigned char> readFrame(const RootScene& scene) {
+    std::vector<unsigned char> pixels(std::size_t(scene.width) * scene.height * 4);
+    glReadPixels(0, 0, scene.width, scene.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-void handWrittenFrame(benchmark::State& state, int buttons, bool demoViews) {
-    RootScene scene(buttons, demoViews);
+void handWrittenFrame(benchmark::State& state, const Layout& layout) {
+    RootScene scene(layout);
     if (!scene.ready(state)) {
         return;
     }
     glClear(GL_COLOR_BUFFER_BIT);
     scene.root->draw();
-    std::vector<unsigned char> byRoot = readFrame();
+    std::vector<unsigned char> byRoot = readFrame(scene);
     glClear(GL_COLOR_BUFFER_BIT);
     drawByHand(scene);
-    if (readFrame() != byRoot) {
+    if (readFrame(scene) != byRoot) {
         state.SkipWithError("the hand-written frame differs from the Root's");
         return;
     }
@@ -212,10 +255,18 @@ void handWrittenFrame(benchmark::State& state, int buttons, bool demoViews) {
     }
 }
 
-BENCHMARK_CAPTURE(rootFrame, demo, 3, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(handWrittenFrame, demo, 3, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(rootFrame, thousand, 1000, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(handWrittenFrame, thousand, 1000, false)->Unit(benchmark::kMicrosecond);
+// The Root's frame and the hand-written one for one layout, wall and process CPU time.
+void registerPair(const std::string& name, const Layout& layout) {
+    using Frame = void (*)(benchmark::State&, const Layout&);
+    const std::pair<Frame, std::string> sides[] = {{rootFrame, "rootFrame/"},
+                                                   {handWrittenFrame, "handWrittenFrame/"}};
+    for (const auto& [function, prefix] : sides) {
+        benchmark::RegisterBenchmark((prefix + name).c_str(), function, layout)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
+    }
+}
 
 } // namespace
 
@@ -223,9 +274,20 @@ int main(int argc, char** argv) {
     if (!korvel::bench::hasDisplay()) {
         return 1;
     }
-    return bench::runWithRatios(
-        argc, argv,
-        {{"demonstration frame: Root / hand-written", "rootFrame/demo", "handWrittenFrame/demo"},
-         {"a thousand buttons: Root / hand-written", "rootFrame/thousand",
-          "handWrittenFrame/thousand"}});
+    registerPair("demo", demoLayout);
+    registerPair("stacked1000", stacked(1000));
+    registerPair("panel1000", panel(1000));
+    registerPair("stacked10000", stacked(10000));
+    registerPair("panel10000", panel(10000));
+    return bench::runWithRatios(argc, argv,
+                                {{"demonstration frame: Root / hand-written", "rootFrame/demo",
+                                  "handWrittenFrame/demo", true},
+                                 {"1,000 stacked buttons: Root / hand-written",
+                                  "rootFrame/stacked1000", "handWrittenFrame/stacked1000", true},
+                                 {"1,000 buttons in a panel: Root / hand-written",
+                                  "rootFrame/panel1000", "handWrittenFrame/panel1000", true},
+                                 {"10,000 stacked buttons: Root / hand-written",
+                                  "rootFrame/stacked10000", "handWrittenFrame/stacked10000", true},
+                                 {"10,000 buttons in a panel: Root / hand-written",
+                                  "rootFrame/panel10000", "handWrittenFrame/panel10000", true}});
 }

@@ -24,7 +24,10 @@ inline bool hasDisplay() {
 // A hidden window whose GL context is current on the calling thread while the object lives.
 class CurrentContext {
 public:
-    explicit CurrentContext(int width = 64, int height = 64) {
+    // The frame buffer's buffers: colour alone, or those the demonstration's view asks for.
+    enum Buffers { ColorOnly, DemoBuffers };
+
+    explicit CurrentContext(int width = 64, int height = 64, Buffers buffers = ColorOnly) {
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.style = CS_OWNDC;
@@ -43,6 +46,11 @@ public:
         request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
         request.iPixelType = PFD_TYPE_RGBA;
         request.cColorBits = 24;
+        if (buffers == DemoBuffers) {
+            request.cAlphaBits = 8;
+            request.cDepthBits = 24;
+            request.cStencilBits = 8;
+        }
         int format = ChoosePixelFormat(hdc, &request);
         if (format != 0 && SetPixelFormat(hdc, format, &request)) {
             context = wglCreateContext(hdc);

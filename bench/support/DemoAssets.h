@@ -37,10 +37,10 @@ inline std::string demoAsset(const char* file) {
     return std::string(KORVEL_SOURCE_DIR) + "/demo/assets/" + file;
 }
 
-// A 32-pixel font from demo/assets; the caller owns it.
-inline freetype::Font* loadDemoFont(const char* file) {
+// A font from demo/assets, 32 pixels unless asked otherwise; the caller owns it.
+inline freetype::Font* loadDemoFont(const char* file, float pixels = 32.0f) {
     freetype::Descriptor request;
-    request.size = {32.0f, 32.0f};
+    request.size = {pixels, pixels};
     io::SystemFile* opened = io::SystemFile::open(demoAsset(file).c_str(), io::SystemFile::Read);
     freetype::Font* font = freetype::FontFactory::loadFont(request, *opened);
     opened->release();
