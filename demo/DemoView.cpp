@@ -82,9 +82,10 @@ graphics3d::Texture2D* loadPicture(const char* name) {
     auto image = object::Ref<graphics::Image>::adopt(
         attempt("the picture " + where + " is not a readable PNG file",
                 [&] { return translator.read(file->getInputStream(), -1); }));
-    return attempt("cannot make a texture of the picture " + where, [&] {
-        return graphics3d::Texture2D::create(image.get(), graphics3d::Texture2D::generatedMipmaps);
-    });
+    // The picture is sampled nearest, from level 0 alone: a generated mipmap chain would
+    // never be seen, and making it is the largest single cost of the start on a software GL.
+    return attempt("cannot make a texture of the picture " + where,
+                   [&] { return graphics3d::Texture2D::create(image.get(), 1); });
 }
 
 } // namespace
