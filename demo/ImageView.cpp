@@ -6,6 +6,7 @@ namespace korvel::demo {
 
 ImageView::ImageView(const graphics::Rect& frame, graphics3d::Texture2D* texture)
     : View(frame), texture(texture) {
+    setDrawsThroughContextOnly(true);
     if (texture != nullptr) {
         texture->acquire();
     }

@@ -5,7 +5,8 @@
 
 namespace korvel::demo {
 
-// A 3D GUI view that fills its bounds with a texture, one texel per unit.
+// A 3D GUI view that fills its bounds with a texture, one texel per unit, only through the
+// context.
 class ImageView : public gui3d::View {
 public:
     // Takes a counted reference to `texture`; null draws nothing.

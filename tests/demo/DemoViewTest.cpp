@@ -217,12 +217,14 @@ void soil() {
     glPopAttrib();
 }
 
-// Where in `calls` the first glBegin is, that is where the GUI starts drawing.
+// Where in `calls` the first glBegin or glDrawArrays is, that is where the GUI starts drawing.
 std::size_t firstBegin(const std::vector<GlCall>& calls) {
-    return static_cast<std::size_t>(
-        std::find_if(calls.begin(), calls.end(),
-                     [](const GlCall& call) { return call.name == "glBegin"; }) -
-        calls.begin());
+    return static_cast<std::size_t>(std::find_if(calls.begin(), calls.end(),
+                                                 [](const GlCall& call) {
+                                                     return call.name == "glBegin" ||
+                                                            call.name == "glDrawArrays";
+                                                 }) -
+                                    calls.begin());
 }
 
 bool enabledBefore(const std::vector<GlCall>& calls, std::size_t end, GLenum capability) {

@@ -125,15 +125,21 @@ TEST_F(Gui3dRootLifetime, FramesAndInputAllocateNothingOnceTheFirstFrameIsDrawn)
     root.draw();
     send(WM_MOUSEMOVE, 0, at(200, 170));
 
+    auto pressAndDraw = [&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            send(WM_MOUSEMOVE, 0, at(20 + frame, 20));
+            send(WM_LBUTTONDOWN, MK_LBUTTON, at(20 + frame, 20));
+            root.draw();
+            send(WM_LBUTTONUP, 0, at(20 + frame, 20));
+            send(WM_MOUSEMOVE, 0, at(200, 170 - frame));
+            root.draw();
+        }
+    };
+    // Mesa's software renderer compiles faster forms of its shaders once they have been used
+    // a number of times, so the counted frames follow frames like them.
+    pressAndDraw();
     std::uint64_t warm = korvel::testing::heapAllocations();
-    for (int frame = 0; frame < 3; ++frame) {
-        send(WM_MOUSEMOVE, 0, at(20 + frame, 20));
-        send(WM_LBUTTONDOWN, MK_LBUTTON, at(20 + frame, 20));
-        root.draw();
-        send(WM_LBUTTONUP, 0, at(20 + frame, 20));
-        send(WM_MOUSEMOVE, 0, at(200, 170 - frame));
-        root.draw();
-    }
+    pressAndDraw();
     EXPECT_EQ(korvel::testing::heapAllocations() - warm, 0u);
     EXPECT_EQ(first->getState(), Button::Normal);
     EXPECT_EQ(root.getContext().fontCache.count(), 4);

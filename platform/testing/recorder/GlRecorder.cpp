@@ -190,6 +190,12 @@ void GLAPIENTRY glEnd() {
     real();
 }
 
+void GLAPIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+    record("glDrawArrays", mode, static_cast<GLuint>(count));
+    static auto real = next(&glDrawArrays, "glDrawArrays");
+    real(mode, first, count);
+}
+
 void GLAPIENTRY glActiveTexture(GLenum unit) {
     record("glActiveTexture", unit);
     static auto real = next(&glActiveTexture, "glActiveTexture");

@@ -24,10 +24,14 @@ void useColor(Context& context, const Color& color) {
 
 } // namespace
 
-Button::Button(const graphics::Rect& frame, const char* label) : Control(frame), label(label) {}
+Button::Button(const graphics::Rect& frame, const char* label) : Control(frame), label(label) {
+    setDrawsThroughContextOnly(true);
+}
 
 Button::Button(const graphics::Rect& frame, const application::Message& message, const char* label)
-    : Control(frame, message), label(label) {}
+    : Control(frame, message), label(label) {
+    setDrawsThroughContextOnly(true);
+}
 
 Button::~Button() {
     if (fontMap != nullptr) {

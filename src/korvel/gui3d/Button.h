@@ -19,7 +19,9 @@ class FontMap;
 // its state. The left mouse button works it: pressed over the button it shows pressed,
 // released over it it clicks. Other buttons are consumed and change nothing. With the focus,
 // Space works it the same way (pressed while held, the click on release) and Enter clicks.
-// Without a font of its own or its theme's it draws nothing.
+// Without a font of its own or its theme's it draws nothing. It draws only through the
+// context; a subclass whose draw() makes GL calls of its own says so with
+// setDrawsThroughContextOnly(false).
 class Button : public Control {
 public:
     enum State : std::int32_t {

@@ -46,6 +46,9 @@ void Context::begin() {
     batch = BatchNone;
     width = frameBuffer->width;
     height = frameBuffer->height;
+    recording = false;
+    recorder.discard();
+    recorder.setArea(width, height);
 
     matrixStack->setMode(GL_PROJECTION);
     glPushMatrix();
@@ -73,7 +76,7 @@ void Context::begin() {
 }
 
 void Context::end() {
-    flush();
+    submit();
     glDisable(GL_SCISSOR_TEST);
     matrixStack->setMode(GL_MODELVIEW);
     glPopMatrix();
@@ -93,6 +96,22 @@ void Context::flush() {
         glDisable(GL_BLEND);
     }
     batch = BatchNone;
+}
+
+void Context::beginRecordedView(const graphics::Transform<float>& transform) {
+    flush();
+    recording = true;
+    recorder.beginView(transform);
+}
+
+void Context::endRecordedView() {
+    recorder.endView();
+    recording = false;
+}
+
+void Context::submit() {
+    flush();
+    recorder.submit(*matrixStack);
 }
 
 void Context::open(Batch kind, unsigned primitive) {
@@ -128,6 +147,10 @@ void Context::setColor(const Color& newColor) {
 }
 
 void Context::fillRect(const graphics::Rect& r) {
+    if (recording) {
+        recorder.fill(r, color);
+        return;
+    }
     if (batch != BatchQuads) {
         flush();
         open(BatchQuads, GL_QUADS);
@@ -136,6 +159,10 @@ void Context::fillRect(const graphics::Rect& r) {
 }
 
 void Context::strokeRect(const graphics::Rect& r) {
+    if (recording) {
+        recorder.outline(r, color);
+        return;
+    }
     if (batch != BatchLines) {
         flush();
         open(BatchLines, GL_LINES);
@@ -156,6 +183,12 @@ void Context::drawImage(const graphics::Rect& r) {
     if (image == nullptr) {
         return;
     }
+    float s = r.width / static_cast<float>(image->width());
+    float t = r.height / static_cast<float>(image->height());
+    if (recording) {
+        recorder.image(image, r, s, t);
+        return;
+    }
     if (batch != BatchImage) {
         flush();
         image->bind(0);
@@ -163,8 +196,6 @@ void Context::drawImage(const graphics::Rect& r) {
         glColor3f(1.0f, 1.0f, 1.0f);
         open(BatchImage, GL_QUADS);
     }
-    float s = r.width / static_cast<float>(image->width());
-    float t = r.height / static_cast<float>(image->height());
     corner(0.0f, 0.0f, r.x, r.y);
     corner(s, 0.0f, r.x + r.width, r.y);
     corner(s, t, r.x + r.width, r.y + r.height);
@@ -173,6 +204,10 @@ void Context::drawImage(const graphics::Rect& r) {
 
 void Context::drawText(const graphics::Point& baseline, const char* text) {
     if (fontMap == nullptr) {
+        return;
+    }
+    if (recording) {
+        recordText(baseline, text);
         return;
     }
     if (batch != BatchText) {
@@ -197,6 +232,22 @@ void Context::drawText(const graphics::Point& baseline, const char* text) {
         corner(r.texRight, r.texTop, right, top);
         corner(r.texRight, r.texBottom, right, bottom);
         corner(r.texLeft, r.texBottom, left, bottom);
+        pen += r.advance;
+    }
+}
+
+// Glyphs without pixels cover nothing and are left out.
+void Context::recordText(const graphics::Point& baseline, const char* text) {
+    graphics3d::Texture2D* texture = fontMap->getTexture();
+    float pen = baseline.x;
+    for (const char* at = text; *at != '\0'; ++at) {
+        const FontMap::Glyph& r = fontMap->getGlyph(static_cast<unsigned char>(*at));
+        if (r.width > 0.0f && r.texBottom > r.texTop) {
+            const float left = pen + r.bearingX;
+            recorder.glyph(texture,
+                           {left, baseline.y - r.bearingY, left + r.width, baseline.y + r.descent},
+                           {r.texLeft, r.texTop, r.texRight, r.texBottom}, color);
+        }
         pen += r.advance;
     }
 }

@@ -3,6 +3,7 @@
 #include "korvel/graphics/Geometry.h"
 #include "korvel/gui3d/Color.h"
 #include "korvel/gui3d/FontCache.h"
+#include "korvel/gui3d/Recorder.h"
 #include "korvel/object/Object.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class FontMap;
 // The drawing state of one 3D GUI: a 2D pass over the rendering context's frame buffer in
 // which fills, outlines, images and text are drawn in immediate mode. Consecutive
 // primitives of one kind share one glBegin/glEnd batch; every change of kind ends it.
+// While a view that draws only through the context is recorded, its primitives are kept
+// instead, with its transform applied, and drawn merged with those of other views at the
+// next submit().
 class Context : public object::Object {
 public:
     enum Batch : std::int32_t {
@@ -44,6 +48,14 @@ public:
     void end();
     // Ends the open batch.
     void flush();
+
+    // Records what is drawn until endRecordedView(), in view coordinates that `transform`
+    // maps to the Root's. Fills and outlines then take the colour of setColor().
+    void beginRecordedView(const graphics::Transform<float>& transform);
+    void endRecordedView();
+    // Ends the open batch and draws what has been recorded, leaving the model-view matrix at
+    // identity when there was anything.
+    void submit();
 
     // What the next batch of its kind uses. A change ends an open batch of that kind, so it
     // takes effect at once. Drawing an image without an image or text without a font map
@@ -75,11 +87,14 @@ private:
     void open(Batch kind, unsigned primitive);
     // Ends the open batch when it is of `kind`.
     void flushIf(Batch kind);
+    void recordText(const graphics::Point& baseline, const char* text);
 
     graphics3d::Context* renderingContext;
     graphics3d::MatrixStack* matrixStack;
     graphics3d::FrameBuffer* frameBuffer;
     Batch batch = BatchNone;
+    Recorder recorder;
+    bool recording = false;
     std::int32_t width;
     std::int32_t height;
     graphics3d::Texture2D* image = nullptr;

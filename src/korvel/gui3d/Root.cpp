@@ -403,16 +403,24 @@ void Root::draw() {
     context.end();
 }
 
-// A view that changes the views while it draws ends the frame's drawing and asks for another.
+// What views draw through the context alone is recorded and drawn merged; a view that draws
+// with GL itself first has everything before it drawn. A view that changes the views while it
+// draws ends the frame's drawing and asks for another.
 void Root::drawLayer(container::Chain<View>& layer) {
     const std::uint32_t before = changes;
     for (View* view : layer) {
-        context.flush();
-        GLfloat matrix[16];
-        view->getRootTransform().toMatrix4(matrix);
-        glLoadMatrixf(matrix);
         auto hold = object::Ref<View>::share(view);
-        view->draw();
+        if (view->drawsThroughContextOnly()) {
+            context.beginRecordedView(view->getRootTransform());
+            view->draw();
+            context.endRecordedView();
+        } else {
+            context.submit();
+            GLfloat matrix[16];
+            view->getRootTransform().toMatrix4(matrix);
+            glLoadMatrixf(matrix);
+            view->draw();
+        }
         if (changes != before) {
             invalidate();
             return;

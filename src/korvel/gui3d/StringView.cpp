@@ -7,7 +7,9 @@
 
 namespace korvel::gui3d {
 
-StringView::StringView(const graphics::Rect& frame, const char* text) : View(frame), text(text) {}
+StringView::StringView(const graphics::Rect& frame, const char* text) : View(frame), text(text) {
+    setDrawsThroughContextOnly(true);
+}
 
 StringView::~StringView() {
     if (fontMap != nullptr) {

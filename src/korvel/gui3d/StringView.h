@@ -13,7 +13,8 @@ namespace korvel::gui3d {
 class FontMap;
 
 // One line of text in one colour, its baseline on the top edge of the view's frame, so the
-// glyphs rise above the frame. Without a font it draws nothing.
+// glyphs rise above the frame. Without a font it draws nothing. It draws only through the
+// context.
 class StringView : public View {
 public:
     StringView(const graphics::Rect& frame, const char* text);

@@ -84,8 +84,14 @@ public:
     std::uint32_t getLayout() const { return layout; }
     const graphics::Transform<float>& getTransform() const { return transform; }
     const graphics::Transform<float>& getRootTransform() const { return rootTransform; }
+    // Whether draw() draws only through the context, with no GL call of its own, so that the
+    // Root may merge what it draws with what other such views draw. A view is taken to draw
+    // with GL itself unless its class says otherwise.
+    bool drawsThroughContextOnly() const { return contextOnly; }
 
 protected:
+    void setDrawsThroughContextOnly(bool only) { contextOnly = only; }
+
     Root* root = nullptr;
     View* parent = nullptr;
     Context* context = nullptr;
@@ -97,6 +103,8 @@ protected:
     std::uint32_t layout = 0;
 
 private:
+    bool contextOnly = false;
+
     friend class Root;
 
     graphics::Transform<float> composedTransform() const;

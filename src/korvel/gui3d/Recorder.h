@@ -1,0 +1,142 @@
+#pragma once
+
+#include "korvel/graphics/Geometry.h"
+#include "korvel/graphics/Transform.h"
+#include "korvel/gui3d/Color.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace korvel::graphics3d {
+class MatrixStack;
+class Texture2D;
+} // namespace korvel::graphics3d
+
+namespace korvel::gui3d {
+
+// What the views of one frame draw through the 3D GUI context, in the Root's coordinates,
+// drawn in as few batches as painter's order allows: the primitives of views whose areas do
+// not overlap are merged by kind and texture, and of two views whose areas overlap the later
+// is drawn later. Each view's own primitives keep their order. The buffers are kept from
+// frame to frame, so a warm frame allocates nothing.
+class Recorder {
+public:
+    // Areas are tested against one another only inside (0, 0, width, height), the part of
+    // the frame buffer that can show anything.
+    void setArea(std::int32_t width, std::int32_t height);
+
+    // Opens the recording of one view whose coordinates `transform` maps to the Root's.
+    void beginView(const graphics::Transform<float>& transform);
+    void endView();
+
+    void fill(const graphics::Rect& r, const Color& color);
+    void outline(const graphics::Rect& r, const Color& color);
+    // A quad over `r` showing the texture's part from (0, 0) to (s, t).
+    void image(graphics3d::Texture2D* texture, const graphics::Rect& r, float s, float t);
+    // Left, top, right and bottom edges, as the caller computed them.
+    struct Edges {
+        float left;
+        float top;
+        float right;
+        float bottom;
+    };
+
+    // A glyph's quad in the view's coordinates showing the texture's `cell`.
+    void glyph(graphics3d::Texture2D* texture, const Edges& quad, const Edges& cell,
+               const Color& color);
+
+    bool isEmpty() const { return primitives.empty(); }
+    // Draws everything recorded and forgets it; the model-view matrix is identity afterwards,
+    // the matrix mode GL_MODELVIEW, and texturing and blending are off.
+    void submit(graphics3d::MatrixStack& matrixStack);
+    // Forgets everything recorded without drawing it.
+    void discard();
+
+private:
+    enum Kind : std::uint8_t { Fills, Outlines, Images, Text };
+
+    struct Vertex {
+        float x;
+        float y;
+        float s;
+        float t;
+        float red;
+        float green;
+        float blue;
+    };
+
+    // The kind and texture that a batch is drawn with.
+    struct Key {
+        Kind kind;
+        graphics3d::Texture2D* texture;
+
+        bool operator==(const Key&) const = default;
+    };
+
+    struct Primitive {
+        std::uint32_t firstVertex;
+        std::uint32_t vertexCount;
+        std::uint32_t key;
+        std::int32_t next;
+    };
+
+    struct ViewRecord {
+        std::uint32_t firstPrimitive;
+        std::uint32_t endPrimitive;
+        // Where the view's primitives can reach, inside the tested area: left, top, right,
+        // bottom; empty when right <= left or bottom <= top.
+        float left;
+        float top;
+        float right;
+        float bottom;
+    };
+
+    struct Batch {
+        std::uint32_t key;
+        std::int32_t first;
+        std::int32_t last;
+    };
+
+    // Overlap tests of a run's views go through a grid of cells, each listing the views of
+    // the current run that reach into it.
+    struct Cell {
+        std::uint32_t run = 0;
+        std::int32_t head = -1;
+    };
+
+    struct CellEntry {
+        std::int32_t view;
+        std::int32_t next;
+    };
+
+    std::uint32_t keyOf(Kind kind, graphics3d::Texture2D* texture);
+    void add(Kind kind, graphics3d::Texture2D* texture, std::uint32_t vertexCount);
+    void put(float x, float y, float s, float t, const Color& color);
+    void plan();
+    void placeInRun(const ViewRecord& view, std::size_t runStart);
+    template <typename Visit>
+    bool anyCellOf(const ViewRecord& view, Visit visit) const;
+    bool overlapsRun(const ViewRecord& view) const;
+    void enterRun(std::int32_t view);
+    void draw(graphics3d::MatrixStack& matrixStack);
+
+    graphics::Transform<float> transform;
+    // The open view's transform composed with the 2D pass's projection, as GL composes
+    // them, so that vertices given in clip coordinates land where GL would put them.
+    float clip[6] = {};
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<Vertex> vertices;
+    std::vector<Primitive> primitives;
+    std::vector<Key> keys;
+    std::vector<ViewRecord> views;
+    std::vector<Batch> batches;
+    std::vector<Vertex> ordered;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::uint32_t run = 0;
+    std::vector<Cell> cells;
+    std::vector<CellEntry> entries;
+};
+
+} // namespace korvel::gui3d

@@ -1,0 +1,184 @@
+#include "../freetype/FontFiles.h"
+#include "RootFixture.h"
+
+#include "korvel/application/Message.h"
+#include "korvel/graphics/Image.h"
+#include "korvel/graphics3d/Texture2D.h"
+#include "korvel/gui3d/Button.h"
+#include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/StringView.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel::gui3d {
+namespace {
+
+using freetype::testing::FontPointer;
+using freetype::testing::Released;
+using testing::GlWindow;
+using TexturePointer = std::unique_ptr<graphics3d::Texture2D, Released>;
+
+FontPointer demoFont(const char* file, float pixels) {
+    freetype::Descriptor request;
+    request.size = {pixels, pixels};
+    return freetype::testing::load(freetype::testing::demoFont(file), request);
+}
+
+// A button drawn the straightforward way: the Root takes it as drawing with GL itself, so
+// each one is drawn at once with its transform loaded.
+class PlainButton : public Button {
+public:
+    PlainButton(const graphics::Rect& frame, const char* label)
+        : Button(frame, application::Message{}, label) {
+        setDrawsThroughContextOnly(false);
+    }
+};
+
+class PlainStringView : public StringView {
+public:
+    PlainStringView(const graphics::Rect& frame, const char* text) : StringView(frame, text) {
+        setDrawsThroughContextOnly(false);
+    }
+};
+
+// Draws a picture with GL calls of its own between the views, a point the merging stops at.
+class GlPicture : public View {
+public:
+    GlPicture(const graphics::Rect& frame, graphics3d::Texture2D* texture)
+        : View(frame), texture(texture) {}
+
+    bool draw() override {
+        context->setImage(texture);
+        context->drawImage(bounds);
+        context->flush();
+        glColor3f(0.1f, 0.5f, 0.9f);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(0.0f, 0.0f);
+        glVertex2f(bounds.width, 0.0f);
+        glVertex2f(0.0f, bounds.height);
+        glEnd();
+        return true;
+    }
+
+private:
+    graphics3d::Texture2D* texture;
+};
+
+struct Layout {
+    const char* name;
+    int buttons;
+    float fontPixels;
+    graphics::Rect (*frame)(int index);
+    // Where the picture and the lines of text go in the list; past the end for none.
+    int pictureAt;
+};
+
+// The benchmark's stacked buttons, which overlap every sixteen, and its panel.
+graphics::Rect stacked(int index) {
+    return {10.0f + 200.0f * float(index / 8 % 2), 10.0f + 50.0f * float(index % 8), 170.0f, 40.0f};
+}
+
+graphics::Rect panel(int index) {
+    return {2.0f + 48.0f * float(index % 20), 2.0f + 20.0f * float(index / 20), 44.0f, 16.0f};
+}
+
+// Buttons a few pixels apart with labels wider than the buttons, so labels overlap
+// neighbours.
+graphics::Rect crowded(int index) {
+    return {3.0f + 23.0f * float(index % 10), 4.0f + 13.0f * float(index / 10), 20.0f, 11.0f};
+}
+
+// A grey and white 64 x 32 picture.
+TexturePointer stripedTexture() {
+    graphics::Image source(graphics::Image::Rgb24, 64, 32);
+    std::uint8_t* pixels = source.lock();
+    for (int row = 0; row < 32; ++row) {
+        std::memset(pixels + row * source.getRowBytes(), row % 4 < 2 ? 0x80 : 0xFF,
+                    static_cast<std::size_t>(source.getRowBytes()));
+    }
+    source.unlock();
+    return TexturePointer(graphics3d::Texture2D::create(&source, 1));
+}
+
+using MergedDrawingTest = testing::RootTest;
+
+std::vector<std::uint8_t> drawLayout(GlWindow& window, const Layout& layout, bool merged,
+                                     freetype::Font* font, freetype::Font* lineFont,
+                                     graphics3d::Texture2D* picture) {
+    Root root(window.rendering());
+    auto add = [&](View* view) {
+        root.addView(view);
+        view->release();
+    };
+    auto addPictureAndLines = [&] {
+        add(new GlPicture({150.0f, 20.0f, 64.0f, 32.0f}, picture));
+        for (int line = 0; line < 3; ++line) {
+            const char* text = "abcABC123456789";
+            graphics::Rect frame{5.0f + 30.0f * float(line), 100.0f + 12.0f * float(line), 200.0f,
+                                 10.0f};
+            StringView* view =
+                merged ? new StringView(frame, text) : new PlainStringView(frame, text);
+            view->setColor({1.0f, 0.7f - 0.2f * float(line), 0.4f, 0.0f});
+            view->setFont(lineFont);
+            add(view);
+        }
+    };
+    for (int i = 0; i < layout.buttons; ++i) {
+        if (i == layout.pictureAt) {
+            addPictureAndLines();
+        }
+        std::string label = "Button " + std::to_string(i + 1) + "!";
+        Button* button = merged ? new Button(layout.frame(i), application::Message{}, label.c_str())
+                                : new PlainButton(layout.frame(i), label.c_str());
+        button->setFont(font);
+        add(button);
+    }
+    if (layout.pictureAt >= layout.buttons) {
+        addPictureAndLines();
+    }
+    glViewport(0, 0, GlWindow::Width, GlWindow::Height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<std::uint8_t> frame(std::size_t(GlWindow::Width) * GlWindow::Height * 4);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        root.draw();
+    }
+    glReadPixels(0, 0, GlWindow::Width, GlWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    return frame;
+}
+
+// Each layout drawn merged and drawn view by view gives the same pixels, byte for byte.
+TEST_F(MergedDrawingTest, EveryLayoutLooksTheSameMergedAsDrawnViewByView) {
+    TexturePointer picture = stripedTexture();
+    const Layout layouts[] = {
+        {"the demonstration's three buttons", 3, 32.0f, stacked, 3},
+        {"1,000 stacked buttons", 1000, 32.0f, stacked, 500},
+        {"1,000 buttons in a panel", 1000, 12.0f, panel, 1000},
+        {"buttons whose labels overlap their neighbours", 120, 12.0f, crowded, 37},
+    };
+    FontPointer lineFont = demoFont("Lantern.ttf", 32.0f);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        FontPointer font = demoFont("AccidentalPresidency.otf", layout.fontPixels);
+        std::vector<std::uint8_t> plain =
+            drawLayout(*window, layout, false, font.get(), lineFont.get(), picture.get());
+        std::vector<std::uint8_t> merged =
+            drawLayout(*window, layout, true, font.get(), lineFont.get(), picture.get());
+        std::size_t differing = 0;
+        std::size_t lit = 0;
+        for (std::size_t i = 0; i < plain.size(); i += 4) {
+            differing += std::memcmp(&plain[i], &merged[i], 4) != 0 ? 1 : 0;
+            lit += plain[i] != 0 || plain[i + 1] != 0 || plain[i + 2] != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(lit, plain.size() / 4 / 10) << "the layout drew almost nothing";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+} // namespace
+} // namespace korvel::gui3d
