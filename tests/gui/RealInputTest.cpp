@@ -90,6 +90,28 @@ TEST_F(GuiRealInputTest, ViewsSeeThePointerEnterMoveAndLeave) {
     });
 }
 
+// A view holding the capture follows a drag out of itself and its window until the release.
+TEST_F(GuiRealInputTest, AViewWithTheCaptureFollowsADragOutOfTheWindow) {
+    input.moveTo(hwnd, 50, 60);
+    ASSERT_TRUE(waitForCall(*view, "moved"));
+    input.press(1);
+    ASSERT_TRUE(waitForCall(*view, "button"));
+    window.onLoop([&] { SetCapture(viewHwnd); });
+    input.moveTo(hwnd, 420, 330);
+    ASSERT_TRUE(waitForCall(*view, "moved", 2));
+    input.release(1);
+    ASSERT_TRUE(waitForCall(*view, "button", 2));
+    window.onLoop([&] {
+        const Call& outside = view->callsOf("moved")[1];
+        EXPECT_EQ(outside.point.x, 400.0f) << "in the view's coordinates, past the window";
+        EXPECT_EQ(outside.point.y, 300.0f);
+        EXPECT_EQ(outside.word & 0x1000u, 0x1000u);
+        EXPECT_EQ(view->callsOf("button")[1].word, 0x10000u);
+        EXPECT_TRUE(window.callsOf("moved").empty());
+        ReleaseCapture();
+    });
+}
+
 TEST_F(GuiRealInputTest, ButtonsCarryOneStateBitEach) {
     input.moveTo(hwnd, 50, 60);
     ASSERT_TRUE(waitForCall(*view, "moved"));

@@ -181,8 +181,9 @@ TEST(GuiInputWords, ButtonStateNamesOneButton) {
 
 TEST(GuiInputWords, PointsAndWheelFromTheMessageWords) {
     graphics::Point point = input::pointOf(MAKELPARAM(0xFFFF, 37));
-    EXPECT_EQ(point.x, 65535.0f) << "point words are unsigned";
+    EXPECT_EQ(point.x, -1.0f) << "a captured pointer may be left of the window";
     EXPECT_EQ(point.y, 37.0f);
+    EXPECT_EQ(input::pointOf(MAKELPARAM(4095, 0xFFF6)).y, -10.0f);
     EXPECT_EQ(input::wheelDistance(MAKEWPARAM(0, static_cast<WORD>(-120))), -120.0f);
     EXPECT_EQ(input::wheelDistance(MAKEWPARAM(MK_SHIFT, 240)), 240.0f);
 }

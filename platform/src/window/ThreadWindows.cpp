@@ -135,8 +135,9 @@ void ThreadWindows::discardTree(HWND hwnd) {
     byX.erase(window->window);
     inputMethod->forget(window->window);
     Selections::instance().windowGone(hwnd);
-    if (captureWindow == hwnd) {
+    if (captureWindow == hwnd && grabSerial != 0) {
         XUngrabPointer(connection, CurrentTime);
+        grabSerial = 0;
     }
     for (HWND* held : {&focusWindow, &active, &captureWindow, &hover, &tracked}) {
         if (*held == hwnd) {
@@ -211,6 +212,9 @@ void ThreadWindows::handle(XEvent& event) {
         break;
     case ConfigureNotify:
         configured(window, event.xconfigure);
+        break;
+    case UnmapNotify:
+        unmapped(window, event.xunmap);
         break;
     case ReparentNotify:
         window.reparented = event.xreparent.parent != RootWindow(connection, screen());
@@ -577,16 +581,44 @@ HWND ThreadWindows::setFocus(HWND hwnd) {
 HWND ThreadWindows::setCapture(const WindowRecord& window) {
     HWND previous = captureWindow;
     captureWindow = window.handle;
-    XGrabPointer(connection, window.window, True,
-                 ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                 GrabModeAsync, None, None, CurrentTime);
+    unsigned long serial = NextRequest(connection);
+    int grab = XGrabPointer(connection, window.window, True,
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                            GrabModeAsync, None, None, CurrentTime);
+    // Without the grab (the window is out of view, another client holds the pointer) the
+    // capture still takes the pointer over the thread's own windows.
+    grabSerial = grab == GrabSuccess ? serial : 0;
+    if (previous != nullptr && previous != window.handle) {
+        SendMessageA(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(window.handle));
+    }
     return previous;
 }
 
 void ThreadWindows::releaseCapture() {
-    if (captureWindow != nullptr) {
-        captureWindow = nullptr;
+    HWND previous = captureWindow;
+    if (previous == nullptr) {
+        return;
+    }
+    captureWindow = nullptr;
+    if (grabSerial != 0) {
+        grabSerial = 0;
         XUngrabPointer(connection, CurrentTime);
+        XFlush(connection);
+    }
+    SendMessageA(previous, WM_CAPTURECHANGED, 0, 0);
+}
+
+// An unmap the server made before the grab was taken is no loss of it.
+void ThreadWindows::unmapped(const WindowRecord& window, const XUnmapEvent& event) {
+    if (grabSerial == 0 || event.serial < grabSerial) {
+        return;
+    }
+    for (WindowRecord* w = findWindow(captureWindow); w != nullptr; w = findWindow(w->parent)) {
+        if (w == &window) {
+            grabSerial = 0;
+            releaseCapture();
+            return;
+        }
     }
 }
 

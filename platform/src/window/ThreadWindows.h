@@ -59,8 +59,11 @@ public:
     // that gets it; the window that had it.
     HWND setFocus(HWND hwnd);
     HWND capture() const { return captureWindow; }
-    // Sends the pointer's input to `window` until released; the window that had it.
+    // Sends the pointer's input to `window` until released, also while the pointer is outside
+    // every window of the thread (an active X pointer grab); the window that had it, which is
+    // sent WM_CAPTURECHANGED.
     HWND setCapture(const WindowRecord& window);
+    // Ends the capture; the window that had it is sent WM_CAPTURECHANGED.
     void releaseCapture();
     // No WM_MOUSELEAVE for `hwnd` after all.
     void cancelLeaveTracking(HWND hwnd);
@@ -87,6 +90,9 @@ private:
 
     void handle(XEvent& event);
     void crossing(WindowRecord& window, XCrossingEvent& event);
+    // The grab ends with its window out of view (hidden, iconified by the window manager):
+    // so does the capture.
+    void unmapped(const WindowRecord& window, const XUnmapEvent& event);
     // The deepest visible window under `here`, a point of `top`'s client area.
     WindowRecord* windowUnder(WindowRecord& top, POINT here);
     WindowRecord* topLevelOf(WindowRecord& window);
@@ -118,6 +124,8 @@ private:
     HWND focusWindow = nullptr;
     HWND active = nullptr;
     HWND captureWindow = nullptr;
+    // The request that took the pointer grab for the capture; 0 without a grab.
+    unsigned long grabSerial = 0;
     HWND hover = nullptr;   // the window under the pointer, as the events so far tell
     HWND tracked = nullptr; // waits for WM_MOUSELEAVE
     POINT cursor{};         // screen position of the pointer

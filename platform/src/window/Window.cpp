@@ -1,8 +1,8 @@
 #include "gdi/DeviceContext.h"
+#include "window/NativeWindow.h"
 #include "window/ThreadWindows.h"
 #include "window/WindowPlacement.h"
 #include "window/WindowTable.h"
-#include "window/NativeWindow.h"
 
 #include "platform/kernel.h"
 
@@ -235,6 +235,9 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
         setVisible(*window, false);
         XUnmapWindow(window->display, window->window);
         windows.deactivate(hwnd);
+    }
+    if (std::ranges::find(doomed, windows.capture()) != doomed.end()) {
+        windows.releaseCapture();
     }
     for (HWND h : doomed) {
         SendMessageA(h, WM_DESTROY, 0, 0);

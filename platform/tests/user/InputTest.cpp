@@ -5,6 +5,7 @@
 
 #include <X11/keysym.h>
 
+#include <functional>
 #include <thread>
 
 namespace korvel::platform::testing {
@@ -127,6 +128,88 @@ TEST_F(InputTest, CaptureTakesThePointerWhereverItIs) {
     EXPECT_EQ(GetCapture(), nullptr);
     input.moveTo(right, 31, 40);
     await(right, WM_MOUSEMOVE);
+}
+
+// With a button held the capture window hears the pointer beyond its own and the thread's
+// windows, in its client coordinates, until the release.
+TEST_F(InputTest, ACaptureHeldWithAButtonFollowsThePointerOutOfTheWindow) {
+    SetWindowPos(window, nullptr, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    pumpFor(20ms);
+    input.moveTo(left, 10, 10);
+    input.press(1);
+    await(left, WM_LBUTTONDOWN);
+    SetCapture(left);
+    input.moveTo(left, 260, 150);
+    Logged outside = await(left, WM_MOUSEMOVE, 2);
+    EXPECT_EQ(outside.lParam, MAKELPARAM(260, 150));
+    EXPECT_EQ(outside.wParam, MK_LBUTTON);
+    input.moveTo(left, -20, -5);
+    Logged beforeTheOrigin = await(left, WM_MOUSEMOVE, 3);
+    EXPECT_EQ(GET_X_LPARAM(beforeTheOrigin.lParam), -20);
+    EXPECT_EQ(GET_Y_LPARAM(beforeTheOrigin.lParam), -5);
+    input.release(1);
+    Logged up = await(left, WM_LBUTTONUP);
+    EXPECT_EQ(GET_X_LPARAM(up.lParam), -20);
+    EXPECT_EQ(up.wParam, 0u);
+    EXPECT_EQ(GetCapture(), left) << "a release does not end the capture";
+    ReleaseCapture();
+}
+
+// The window losing the capture is told, with the window that takes it or null.
+TEST_F(InputTest, LosingTheCaptureSendsCaptureChanged) {
+    struct Case {
+        const char* name;
+        std::function<void()> loseIt;
+        LPARAM taker;
+    };
+    const Case cases[] = {
+        {"released", [] { ReleaseCapture(); }, 0},
+        {"taken by another window", [&] { SetCapture(right); }, reinterpret_cast<LPARAM>(right)},
+        {"its window destroyed", [&] { DestroyWindow(left); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReleaseCapture();
+        if (!IsWindow(left)) {
+            left = child(window, 0, 0, 100, 100);
+        }
+        EXPECT_EQ(SetCapture(left), nullptr);
+        EXPECT_EQ(SetCapture(left), left) << "taking it again tells nobody";
+        messageLog.clear();
+        c.loseIt();
+        EXPECT_EQ(messageLog.sequence(left, {WM_CAPTURECHANGED, WM_DESTROY}).front(),
+                  WM_CAPTURECHANGED);
+        ASSERT_EQ(messageLog.count(left, WM_CAPTURECHANGED), 1);
+        EXPECT_EQ(messageLog.of(left, WM_CAPTURECHANGED)[0].lParam, c.taker);
+        EXPECT_EQ(GetCapture(), reinterpret_cast<HWND>(c.taker));
+    }
+    ReleaseCapture();
+}
+
+// When the window goes out of view its grab ends, and with it the capture.
+TEST_F(InputTest, HidingTheCaptureWindowEndsTheCapture) {
+    SetCapture(right);
+    messageLog.clear();
+    ShowWindow(window, SW_HIDE);
+    Logged changed = await(right, WM_CAPTURECHANGED);
+    EXPECT_EQ(changed.lParam, 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The capture is the calling thread's: another thread sees none and cannot take it.
+TEST_F(InputTest, TheCaptureBelongsToTheThread) {
+    SetCapture(left);
+    HWND seen = left;
+    HWND taken = left;
+    std::thread other([&] {
+        seen = GetCapture();
+        taken = SetCapture(right);
+    });
+    other.join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(taken, nullptr);
+    EXPECT_EQ(GetCapture(), left);
+    ReleaseCapture();
 }
 
 TEST_F(InputTest, TheWheelTurnsInNotchesOfWheelDelta) {

@@ -62,7 +62,7 @@ unsigned buttonState(UINT message) {
 }
 
 graphics::Point pointOf(LPARAM lParam) {
-    return {static_cast<float>(LOWORD(lParam)), static_cast<float>(HIWORD(lParam))};
+    return {static_cast<float>(GET_X_LPARAM(lParam)), static_cast<float>(GET_Y_LPARAM(lParam))};
 }
 
 float wheelDistance(WPARAM wParam) {

@@ -84,7 +84,8 @@ unsigned keyModifiers();
 unsigned mouseState(WPARAM keys);
 // The state of a button event; 0 for any other message.
 unsigned buttonState(UINT message);
-// The point of a mouse message, its words taken as unsigned.
+// The point of a mouse message, its words taken as signed: a window holding the capture hears
+// the pointer left of and above its client area too.
 graphics::Point pointOf(LPARAM lParam);
 float wheelDistance(WPARAM wParam);
 
