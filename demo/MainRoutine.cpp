@@ -57,9 +57,14 @@ int mainRoutine() {
     ticker->setPeriod(50);
     ticker->start();
     // Also when the loop ended already, as it does when the window cannot open or closes at
-    // once after a failed set-up.
-    if (system::Thread* loopThread = window->getThread()) {
-        loopThread->awaitEnd();
+    // once after a failed set-up. An exception that ended the loop comes back here.
+    std::string loopFailure;
+    try {
+        window->awaitEnd();
+    } catch (const std::exception& exception) {
+        loopFailure = exception.what();
+    } catch (...) {
+        loopFailure = "the window \"Korvel\" ended with an error of no known kind";
     }
     ticker->stop();
     ticker->release();
@@ -69,6 +74,9 @@ int mainRoutine() {
     const bool lost = window->isOpen();
     const std::string failure = view->getFailure();
     window->release();
+    if (!loopFailure.empty()) {
+        return fail(loopFailure);
+    }
     if (lost) {
         return fail("lost the connection to the X display \"" + displayName() +
                     "\"; the window \"Korvel\" is gone");

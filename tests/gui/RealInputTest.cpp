@@ -102,7 +102,7 @@ TEST_F(GuiRealInputTest, AViewWithTheCaptureFollowsADragOutOfTheWindow) {
     input.release(1);
     ASSERT_TRUE(waitForCall(*view, "button", 2));
     window.onLoop([&] {
-        const Call& outside = view->callsOf("moved")[1];
+        const Call outside = view->callsOf("moved")[1];
         EXPECT_EQ(outside.point.x, 400.0f) << "in the view's coordinates, past the window";
         EXPECT_EQ(outside.point.y, 300.0f);
         EXPECT_EQ(outside.word & 0x1000u, 0x1000u);

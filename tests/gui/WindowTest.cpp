@@ -137,6 +137,43 @@ TEST_F(GuiWindowTest, ClosingFromItsOwnProcedureEndsTheLoop) {
     EXPECT_FALSE(window.close());
 }
 
+// A view whose click closes its window and then looks at itself, as a "Quit" button would.
+class ClosingView : public View {
+public:
+    using View::View;
+
+    bool onMouseButton(const graphics::Point&, unsigned state) override {
+        if (state == 0x10000) {
+            closed = window->close();
+            realizedAfterClose = getHwnd() != nullptr && getContext().hdc != nullptr;
+            openAfterClose = window->isOpen();
+        }
+        return true;
+    }
+
+    bool closed = false;
+    bool realizedAfterClose = false;
+    bool openAfterClose = false;
+};
+
+TEST_F(GuiWindowTest, ClosingFromAHandlerTakesEffectOnceTheMessageIsHandled) {
+    auto* view = new ClosingView({0.0f, 0.0f, 50.0f, 50.0f});
+    window.addView(view);
+    view->release();
+    ASSERT_TRUE(window.show());
+    HWND viewHwnd = nullptr;
+    window.onLoop([&] { viewHwnd = view->getHwnd(); });
+    PostMessageA(viewHwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(window.awaitEnd());
+    EXPECT_TRUE(view->closed);
+    EXPECT_TRUE(view->realizedAfterClose) << "the view was unrealized under its own hook";
+    EXPECT_TRUE(view->openAfterClose);
+    EXPECT_FALSE(window.isOpen());
+    EXPECT_FALSE(IsWindow(viewHwnd));
+    EXPECT_EQ(view->getHwnd(), nullptr);
+    EXPECT_EQ(window.getFailure(), nullptr);
+}
+
 TEST_F(GuiWindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
     platform::testing::XInput input;
     ASSERT_TRUE(input.available());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -27,7 +28,9 @@ struct ExceptionCase {
 };
 
 // Keeps test names and failure messages readable instead of dumping the record's bytes.
-void PrintTo(const ExceptionCase& c, std::ostream* out) { *out << c.shortName; }
+void PrintTo(const ExceptionCase& c, std::ostream* out) {
+    *out << c.shortName;
+}
 
 template <typename E>
 ExceptionCase make(const char* shortName, const char* className, Family family) {
@@ -71,6 +74,23 @@ TEST_P(ExceptionTree, GivenMessageIsTheText) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.getName(), c.shortName.c_str());
         EXPECT_EQ(e.toString(), "The disk is full.");
+    }
+}
+
+// A caller that knows only the standard library learns the class and the reason.
+TEST_P(ExceptionTree, CaughtAsAStandardExceptionItNamesItsClassAndMessage) {
+    const ExceptionCase& c = GetParam();
+    try {
+        c.throwWithMessage("The disk is full.");
+        FAIL() << "nothing thrown";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), c.shortName + ": The disk is full.");
+    }
+    try {
+        c.throwDefault();
+        FAIL() << "nothing thrown";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), c.shortName) << "the name alone says all there is";
     }
 }
 
@@ -154,6 +174,7 @@ TEST(ExceptionCopy, CopyKeepsTheMessageInItsOwnStorage) {
     original->release();
     EXPECT_EQ(copy.toString(), "Seek past the end.");
     EXPECT_EQ(copy.getName(), "FileSeekException");
+    EXPECT_STREQ(copy.what(), "FileSeekException: Seek past the end.");
 
     try {
         throw copy;

@@ -20,6 +20,7 @@ bool Looper::run() {
         return false;
     }
     ready.reset();
+    failure = nullptr;
     auto* thread = new LooperThread(this);
     setThread(thread);
     thread->start(false);
@@ -49,15 +50,59 @@ bool Looper::loop() {
     }
     ready.set();
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (message.hwnd != nullptr) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        } else if (message.message == DeliverMessage) {
-            deliver(message);
+    while (failure == nullptr && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        try {
+            dispatch(message);
+        } catch (...) {
+            failure = std::current_exception();
         }
     }
+    if (failure != nullptr) {
+        endFailed();
+    }
     discardQueued();
+    return true;
+}
+
+void Looper::dispatch(const MSG& message) {
+    if (message.hwnd != nullptr) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    } else if (message.message == DeliverMessage) {
+        deliver(message);
+    }
+}
+
+// The failure that ended the loop is the one kept; what goes wrong while putting things away
+// after it adds nothing to it.
+void Looper::endFailed() {
+    Message ended{LoopFailed, nullptr, nullptr};
+    try {
+        handleMessage(&ended);
+    } catch (...) {
+    }
+}
+
+bool Looper::awaitEnd() {
+    system::Thread* thread = getThread();
+    if (thread != nullptr) {
+        thread->awaitEnd();
+    }
+    if (failure != nullptr) {
+        std::rethrow_exception(failure);
+    }
+    return thread != nullptr;
+}
+
+bool Looper::keepFailure(std::exception_ptr exception) {
+    auto* thread = dynamic_cast<LooperThread*>(system::Thread::current());
+    if (thread == nullptr) {
+        return false;
+    }
+    Looper* looper = thread->getLooper();
+    if (looper->failure == nullptr) {
+        looper->failure = std::move(exception);
+    }
     return true;
 }
 
@@ -87,7 +132,12 @@ bool Looper::canPost() {
 void Looper::deliver(const MSG& message) {
     auto* delivered = reinterpret_cast<Message*>(message.wParam);
     auto* handler = reinterpret_cast<Handler*>(message.lParam);
-    handler->handleMessage(delivered);
+    try {
+        handler->handleMessage(delivered);
+    } catch (...) {
+        Message::recycle(delivered);
+        throw;
+    }
     Message::recycle(delivered);
 }
 

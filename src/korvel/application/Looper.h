@@ -6,6 +6,8 @@
 
 #include "platform/user.h"
 
+#include <exception>
+
 namespace korvel::application {
 
 // A messenger with a thread of its own that runs a message loop: it dispatches the messages
@@ -20,6 +22,7 @@ public:
         bool run() override;
 
         types::String getClassName() const override;
+        Looper* getLooper() const { return looper; }
 
     private:
         Looper* looper;
@@ -29,6 +32,9 @@ public:
     // the probe a new loop posts to itself.
     static constexpr UINT DeliverMessage = WM_USER + 100;
     static constexpr UINT QueueProbe = WM_USER + 101;
+    // The framework message a loop ended by a failure hands its own Looper before the loop
+    // thread ends, so that it can put away what it served there.
+    static constexpr int LoopFailed = 0x70000007;
 
     Looper() = default;
     ~Looper() override;
@@ -37,8 +43,18 @@ public:
     bool run();
     // Ends the loop; from another thread, returns once the loop thread has ended.
     bool quit();
-    // The loop itself, on the loop thread.
+    // The loop itself, on the loop thread. An exception escaping the work of a message ends
+    // it, kept as the loop's failure.
     bool loop();
+    // Waits until the loop thread has ended, then rethrows the exception that ended the loop,
+    // if one did. False when there was no loop thread to wait for.
+    bool awaitEnd();
+    // The exception that ended the last loop, or null. Read on the loop thread, or once it has
+    // told of its failure or ended.
+    std::exception_ptr getFailure() const { return failure; }
+    // Keeps `exception` as the failure of the loop running on the calling thread, which ends
+    // after the current message; the first one kept stays. False on a thread without a loop.
+    static bool keepFailure(std::exception_ptr exception);
 
     types::String getClassName() const override;
 
@@ -48,9 +64,12 @@ public:
 
 private:
     static void deliver(const MSG& message);
+    void dispatch(const MSG& message);
+    void endFailed();
     void discardQueued();
 
     system::Signal ready;
+    std::exception_ptr failure;
 };
 
 } // namespace korvel::application

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "korvel/application/Looper.h"
 #include "korvel/graphics/Geometry.h"
 
 #include "platform/gdi.h"
@@ -30,5 +31,20 @@ struct LogicalPalette {
 
 // The rectangle a paint covers, in client coordinates.
 graphics::Rect paintArea(const PAINTSTRUCT& paint);
+
+// Runs the work of a window procedure. An exception escaping it is kept by the loop running on
+// the calling thread, which then ends, and the message counts as handled; on a thread without
+// a loop it goes on to the caller.
+template <typename Work>
+LRESULT guardedProcedure(Work&& work) {
+    try {
+        return work();
+    } catch (...) {
+        if (!application::Looper::keepFailure(std::current_exception())) {
+            throw;
+        }
+        return 0;
+    }
+}
 
 } // namespace korvel::gui

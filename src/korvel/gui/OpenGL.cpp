@@ -206,7 +206,7 @@ LRESULT CALLBACK OpenGL::windowProcedure(HWND hwnd, UINT message, WPARAM wParam,
     }
     switch (message) {
     case WM_PAINT:
-        return view->paint();
+        return guardedProcedure([view] { return view->paint(); });
     case WM_QUERYNEWPALETTE:
         return view->selectPalette();
     case WM_PALETTECHANGED:

@@ -199,7 +199,8 @@ LRESULT CALLBACK View::windowProcedure(HWND hwnd, UINT message, WPARAM wParam, L
     if (view == nullptr) {
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
-    return view->handleWindowMessage(hwnd, message, wParam, lParam);
+    return guardedProcedure(
+        [&] { return view->handleWindowMessage(hwnd, message, wParam, lParam); });
 }
 
 LRESULT View::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {

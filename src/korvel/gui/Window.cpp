@@ -85,13 +85,24 @@ View* Window::viewParameter(application::Message* message) {
 bool Window::handleMessage(application::Message* message) {
     switch (message->what) {
     case RunWork:
-        (*pendingWork)();
+        runWork();
         done.set();
         return true;
     case application::Message::OpenWindow:
         return openOnLoop();
     case application::Message::CloseWindow:
         closeOnLoop();
+        return true;
+    case CloseAndQuit:
+        if (isOpen()) {
+            closeOnLoop();
+        }
+        quit();
+        return true;
+    case LoopFailed:
+        if (isOpen()) {
+            closeOnLoop();
+        }
         return true;
     case application::Message::PaintView:
         if (View* view = viewParameter(message)) {
@@ -118,10 +129,24 @@ bool Window::openOnLoop() {
     open.store(true, std::memory_order_release);
     focus = nullptr;
     // The opener resumes once the views' native windows exist, so that it can repaint them
-    // at once.
-    realizeViews();
-    showNative();
+    // at once; after a failed start it finds the window closed again.
+    try {
+        realizeViews();
+        showNative();
+    } catch (...) {
+        closeOnLoop();
+        throw;
+    }
     return true;
+}
+
+// The thread waiting for the work resumes also when it failed; the failure ends the loop.
+void Window::runWork() {
+    try {
+        (*pendingWork)();
+    } catch (...) {
+        keepFailure(std::current_exception());
+    }
 }
 
 void Window::closeOnLoop() {
@@ -228,6 +253,9 @@ bool Window::close() {
     system::Thread* loopThread = getThread();
     if (loopThread == nullptr || !loopThread->isStarted() || !isOpen()) {
         return false;
+    }
+    if (system::Thread::current() == loopThread) {
+        return postMessage(this, new application::Message{CloseAndQuit, nullptr, this});
     }
     runOnLoop([this] { send(application::Message::CloseWindow); });
     quit();
@@ -451,7 +479,8 @@ LRESULT CALLBACK Window::windowProcedure(HWND hwnd, UINT message, WPARAM wParam,
         // Before WM_CREATE Windows proposes the tracking sizes; they stay as proposed.
         return message == WM_GETMINMAXINFO ? 1 : DefWindowProcA(hwnd, message, wParam, lParam);
     }
-    return window->handleWindowMessage(hwnd, message, wParam, lParam);
+    return guardedProcedure(
+        [&] { return window->handleWindowMessage(hwnd, message, wParam, lParam); });
 }
 
 LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -45,9 +45,12 @@ public:
     virtual bool onActivated();
     virtual bool onDeactivated();
 
-    // Opens the window on its loop thread; whether it is open afterwards.
+    // Opens the window on its loop thread; whether it is open afterwards. When an exception
+    // ended the opening (a view's realize() threw), false with the exception as getFailure().
     bool show();
-    // Closes the window and ends its loop thread; false when it was not open.
+    // Closes the window and ends its loop thread; false when it was not open. On the loop
+    // thread the window closes once the current message is handled, so that no hook runs in
+    // a view or window already gone.
     bool close();
     // Runs `work` on the loop thread and returns once it has run: at once on the loop thread
     // itself, queued behind the loop's messages from any other. False, without running it,
@@ -93,8 +96,10 @@ public:
     static HINSTANCE getInstance() { return instance; }
 
 private:
-    // The framework message that makes the loop thread run the work handed over.
+    // The framework messages that make the loop thread run the work handed over, and close the
+    // window and end the loop after a close() on the loop thread.
     static constexpr int RunWork = 0x70000005;
+    static constexpr int CloseAndQuit = 0x70000006;
 
     static LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
@@ -118,6 +123,7 @@ private:
     View* viewParameter(application::Message* message);
     bool openOnLoop();
     void closeOnLoop();
+    void runWork();
     void paintView(View* view);
 
     static HINSTANCE instance;

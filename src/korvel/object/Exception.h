@@ -5,24 +5,35 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 
 namespace korvel::object {
 
 // The base of every error the framework throws. Exceptions are thrown by value and caught
-// by reference; they are never reference counted.
-class Exception : public Object {
+// by reference; they are never reference counted. They are standard exceptions as well, whose
+// what() names the class and, when the message says more, the message.
+class Exception : public Object, public std::exception {
 public:
     Exception() : Exception("Exception") {}
-    explicit Exception(const char* message) : message(message) {}
+    explicit Exception(const char* message) : message(message) { describe("Exception"); }
     Exception(const Exception&) = default;
     ~Exception() override = default;
 
     types::String getName() const override { return "Exception"; }
     types::String toString() const override { return message; }
     types::String getClassName() const override { return Object::getClassName() + ":Exception"; }
+    const char* what() const noexcept override { return description.c_str(); }
+
+protected:
+    // Each class of the tree in turn, the most derived last.
+    void describe(const char* shortName) {
+        description = message == shortName ? types::String(shortName)
+                                           : types::String(shortName) + ": " + message;
+    }
 
 private:
     types::String message;
+    types::String description;
 };
 
 // A class's short name as a template argument.
@@ -37,8 +48,8 @@ struct ShortName {
 template <typename Base, ShortName name>
 class BasicException : public Base {
 public:
-    BasicException() : Base(name.text) {}
-    explicit BasicException(const char* message) : Base(message) {}
+    BasicException() : Base(name.text) { this->describe(name.text); }
+    explicit BasicException(const char* message) : Base(message) { this->describe(name.text); }
 
     types::String getName() const override { return name.text; }
     types::String getClassName() const override { return Base::getClassName() + ":" + name.text; }
