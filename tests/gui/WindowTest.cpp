@@ -187,13 +187,18 @@ TEST_F(GuiWindowTest, TheWindowManagersCloseEndsTheLoopAndResumesAJoiner) {
     });
     system::Thread* loopThread = window.getThread();
     bool resumed = false;
-    auto* joiner = new korvel::testing::FunctionThread([&] { resumed = loopThread->join(); });
+    bool runningAtJoin = false;
+    // As above, a join that starts only after the loop has ended returns false at once.
+    auto* joiner = new korvel::testing::FunctionThread([&] {
+        runningAtJoin = loopThread->isStarted();
+        resumed = loopThread->join();
+    });
     joiner->start(true);
 
     input.sendDeleteWindow(hwnd);
     EXPECT_TRUE(joiner->awaitEnd());
     joiner->release();
-    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(resumed || !runningAtJoin) << "a join of the running loop resumes once it ends";
     EXPECT_FALSE(loopThread->isStarted());
     EXPECT_FALSE(window.isOpen());
     EXPECT_FALSE(IsWindow(hwnd));
