@@ -1,6 +1,6 @@
+#include "korvel/graphics3d/TextureFormat.h"
 #include "korvel/graphics/Image.h"
 #include "korvel/graphics3d/Resource.h"
-#include "korvel/graphics3d/Texture.h"
 
 #include <GL/glext.h>
 #include <gtest/gtest.h>

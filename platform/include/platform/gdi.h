@@ -171,9 +171,8 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* descriptor);
 BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* descriptor);
 int WINAPI GetPixelFormat(HDC hdc);
 int WINAPI DescribePixelFormat(HDC hdc, int format, UINT bytes, LPPIXELFORMATDESCRIPTOR descriptor);
-BOOL WINAPI SwapBuffers(HDC hdc);
 
-// OpenGL rendering contexts
+// OpenGL rendering contexts and their buffers
 
 HGLRC WINAPI wglCreateContext(HDC hdc);
 BOOL WINAPI wglDeleteContext(HGLRC context);
@@ -181,3 +180,4 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC context);
 HGLRC WINAPI wglGetCurrentContext();
 HDC WINAPI wglGetCurrentDC();
 PROC WINAPI wglGetProcAddress(LPCSTR name);
+BOOL WINAPI SwapBuffers(HDC hdc);

@@ -336,19 +336,3 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
         return TRUE;
     });
 }
-
-BOOL WINAPI SwapBuffers(HDC hdc) {
-    std::optional<Surface> surface = surfaceOf(hdc);
-    if (!surface) {
-        return FALSE;
-    }
-    if (surface->pixelFormat == 0) {
-        SetLastError(ERROR_INVALID_PIXEL_FORMAT);
-        return FALSE;
-    }
-    // Swaps are GLX calls too: the first one sets up process-wide state of Xlib's
-    // shared-memory extension without a guard of its own.
-    auto glx = korvel::platform::lockGlx(surface->display);
-    glXSwapBuffers(surface->display, surface->drawable);
-    return TRUE;
-}

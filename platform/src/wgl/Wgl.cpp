@@ -278,6 +278,18 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC handle) {
     return TRUE;
 }
 
+BOOL WINAPI SwapBuffers(HDC hdc) {
+    std::optional<Target> target = targetOf(hdc);
+    if (!target) {
+        return FALSE;
+    }
+    // Swaps are GLX calls too: the first one sets up process-wide state of Xlib's
+    // shared-memory extension without a guard of its own.
+    auto glx = korvel::platform::lockGlx(target->display);
+    glXSwapBuffers(target->display, target->drawable);
+    return TRUE;
+}
+
 HGLRC WINAPI wglGetCurrentContext() {
     return binding.context;
 }

@@ -1,4 +1,5 @@
 #include "korvel/graphics3d/Texture2D.h"
+#include "korvel/graphics3d/TextureFormat.h"
 
 #include "korvel/graphics/FilterResize.h"
 #include "korvel/graphics3d/Graphics3dException.h"
