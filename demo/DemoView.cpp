@@ -132,7 +132,7 @@ void DemoView::buildScene() {
     const auto y = static_cast<GLint>(bounds.y);
     const auto width = static_cast<GLsizei>(bounds.width);
     const auto height = static_cast<GLsizei>(bounds.height);
-    glViewport(x, renderingContext->frameBuffer.height - y - height, width, height);
+    glViewport(x, renderingContext->frameBuffer.getHeight() - y - height, width, height);
     root = new gui3d::Root(renderingContext);
     root->activate();
 

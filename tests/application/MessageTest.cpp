@@ -28,7 +28,7 @@ TEST(Message, FindParameter) {
     message.addParameter("layout", nullptr);
     message.addParameter("view", &second);
     ASSERT_NE(message.parameters, nullptr);
-    EXPECT_EQ(message.parameters->useCount, 1);
+    EXPECT_EQ(message.parameters->getUseCount(), 1);
     EXPECT_EQ(message.parameters->count(), 3);
     ASSERT_NE(message.findParameter("view"), nullptr);
     EXPECT_EQ(message.findParameter("view")->getObject(), &first) << "the first in chain order";
@@ -79,13 +79,14 @@ TEST(Message, ASharedChainStaysUntilItsLastUser) {
     object::Object value;
     Message first;
     first.addParameter("view", &value);
-    Message second{Message::LayoutView, first.parameters, nullptr};
-    first.parameters->useCount = 2;
+    Message second{Message::LayoutView, first.shareParameters(), nullptr};
+    EXPECT_EQ(second.parameters, first.parameters);
+    EXPECT_EQ(first.parameters->getUseCount(), 2);
 
     first.releaseParameters();
     EXPECT_EQ(first.parameters, nullptr);
     ASSERT_NE(second.parameters, nullptr);
-    EXPECT_EQ(second.parameters->useCount, 1);
+    EXPECT_EQ(second.parameters->getUseCount(), 1);
     EXPECT_EQ(second.findParameter("view")->getObject(), &value);
 
     second.releaseParameters();

@@ -197,8 +197,8 @@ TEST_F(GuiOpenGLTest, EveryPaintShowsTheRenderedColourAlsoAfterAUserResize) {
     ASSERT_TRUE(window.waitFor([&] { return view->getFrame().width == 180.0f; }));
     EXPECT_EQ((viewportOnLoop()), (std::array<GLint, 4>{0, 0, 180, 120}));
     window.onLoop([&] {
-        EXPECT_EQ(view->getRenderContext()->frameBuffer.width, 180);
-        EXPECT_EQ(view->getRenderContext()->frameBuffer.height, 120);
+        EXPECT_EQ(view->getRenderContext()->frameBuffer.getWidth(), 180);
+        EXPECT_EQ(view->getRenderContext()->frameBuffer.getHeight(), 120);
         view->colour = {255, 255, 0};
     });
     repaint(view);
@@ -286,8 +286,8 @@ TEST_F(GuiOpenGLTest, ClosingLeavesNoGlContextTextureOrWindow) {
     window.onLoop([&] {
         viewHwnd = view->getHwnd();
         ASSERT_NE(view->getRenderContext(), nullptr);
-        EXPECT_EQ(view->getRenderContext()->deviceContext, view->getHdc());
-        EXPECT_EQ(view->getRenderContext()->glContext, view->getGlContext());
+        EXPECT_EQ(view->getRenderContext()->getDeviceContext(), view->getHdc());
+        EXPECT_EQ(view->getRenderContext()->getGlContext(), view->getGlContext());
         view->colour = {0, 255, 255};
     });
     repaint(view);

@@ -15,10 +15,10 @@ TEST(Gui3dControl, SharesItsMessagesParametersUntilItGoes) {
         EXPECT_STREQ(control.getClassName().c_str(), "Object:Handler:View:Control");
         EXPECT_EQ(control.getMessage().what, 0x1234);
         EXPECT_EQ(control.getMessage().parameters, message.parameters);
-        EXPECT_EQ(message.parameters->useCount, 2);
+        EXPECT_EQ(message.parameters->getUseCount(), 2);
         EXPECT_TRUE(control.onClicked());
     }
-    EXPECT_EQ(message.parameters->useCount, 1);
+    EXPECT_EQ(message.parameters->getUseCount(), 1);
     message.releaseParameters();
 }
 

@@ -200,6 +200,10 @@ void Message::releaseParameters() {
     parameters = nullptr;
 }
 
+Message::ParameterChain* Message::shareParameters() const {
+    return parameters != nullptr ? parameters->share() : nullptr;
+}
+
 Message::Parameter* Message::findParameter(const char* name) const {
     if (parameters == nullptr || name == nullptr) {
         return nullptr;

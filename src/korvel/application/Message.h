@@ -34,6 +34,8 @@ struct Message final {
     // Ends this message's use of its parameters; they go back to their pool with their last
     // user.
     void releaseParameters();
+    // This message's parameters for another message to use as well; null when it has none.
+    ParameterChain* shareParameters() const;
     // The first parameter named `name`, names compared over at most 48 characters.
     Parameter* findParameter(const char* name) const;
     // Appends a parameter holding `value`, giving the message its own parameter chain on
@@ -87,6 +89,16 @@ class Message::ParameterChain final : public container::Chain<Message::Parameter
 public:
     static void* operator new(std::size_t size);
     static void operator delete(void* item);
+
+    // One more message uses these parameters; the chain, for that message to hold.
+    ParameterChain* share() {
+        ++useCount;
+        return this;
+    }
+    std::int32_t getUseCount() const { return useCount; }
+
+private:
+    friend struct Message;
 
     std::int32_t useCount = 1;
 };

@@ -22,8 +22,8 @@ HGLRC requireCurrentGlContext() {
 // GL context handles are reused once deleted; window handles never are. A record whose window
 // is gone belongs to a deleted GL context, whatever the handle now names.
 bool isRecordOf(const Context* context, HGLRC glContext) {
-    return context->glContext == glContext &&
-           (context->window == nullptr || IsWindow(context->window));
+    return context->getGlContext() == glContext &&
+           (context->getWindow() == nullptr || IsWindow(context->getWindow()));
 }
 
 } // namespace

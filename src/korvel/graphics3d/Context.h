@@ -50,12 +50,18 @@ public:
     TextureStack textureStack;
     ShaderStack shaderStack;
     ModeStack modeStack;
-    HDC deviceContext;
-    HWND window;
-    HGLRC glContext;
+
+    // The handles the record was made for; they never change.
+    HDC getDeviceContext() const { return deviceContext; }
+    HWND getWindow() const { return window; }
+    HGLRC getGlContext() const { return glContext; }
 
 private:
     Context();
+
+    HDC deviceContext;
+    HWND window;
+    HGLRC glContext;
 };
 
 // Every record ever made, in creation order.

@@ -25,6 +25,13 @@ public:
 
     types::String getClassName() const override;
 
+    // The size as last read from the window.
+    std::int32_t getWidth() const { return width; }
+    std::int32_t getHeight() const { return height; }
+    HDC getDeviceContext() const { return deviceContext; }
+    HWND getWindow() const { return window; }
+
+private:
     std::int32_t width = 0;
     std::int32_t height = 0;
     HDC deviceContext;

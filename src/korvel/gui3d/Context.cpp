@@ -28,8 +28,8 @@ void corner(float s, float t, float x, float y) {
 
 Context::Context(graphics3d::Context* renderingContext)
     : renderingContext(renderingContext), matrixStack(&renderingContext->matrixStack),
-      frameBuffer(&renderingContext->frameBuffer), width(frameBuffer->width),
-      height(frameBuffer->height) {
+      frameBuffer(&renderingContext->frameBuffer), width(frameBuffer->getWidth()),
+      height(frameBuffer->getHeight()) {
     renderingContext->acquire();
 }
 
@@ -44,8 +44,8 @@ types::String Context::getClassName() const {
 
 void Context::begin() {
     batch = BatchNone;
-    width = frameBuffer->width;
-    height = frameBuffer->height;
+    width = frameBuffer->getWidth();
+    height = frameBuffer->getHeight();
     recording = false;
     recorder.discard();
     recorder.setArea(width, height);
@@ -62,7 +62,7 @@ void Context::begin() {
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
-    glScissor(0, frameBuffer->height - height, width, height);
+    glScissor(0, frameBuffer->getHeight() - height, width, height);
     glEnable(GL_SCISSOR_TEST);
     glShadeModel(GL_FLAT);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

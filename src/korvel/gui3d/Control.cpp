@@ -15,11 +15,7 @@ namespace korvel::gui3d {
 Control::Control(const graphics::Rect& frame) : View(frame) {}
 
 Control::Control(const graphics::Rect& frame, const application::Message& message)
-    : View(frame), message(message) {
-    if (this->message.parameters != nullptr) {
-        ++this->message.parameters->useCount;
-    }
-}
+    : View(frame), message{message.what, message.shareParameters(), message.target} {}
 
 Control::~Control() {
     message.releaseParameters();
@@ -48,10 +44,7 @@ bool Control::onClicked() {
     if (message.target == nullptr) {
         return true;
     }
-    application::Message copy{message.what, message.parameters, nullptr};
-    if (copy.parameters != nullptr) {
-        ++copy.parameters->useCount;
-    }
+    application::Message copy{message.what, message.shareParameters(), nullptr};
     return deliver(copy);
 }
 

@@ -50,16 +50,17 @@ void followResize(View& view, float dx, float dy) {
 
 // The rendering context, when a Root can serve the window it draws into from this thread.
 graphics3d::Context* servable(graphics3d::Context* renderingContext) {
-    if (renderingContext == nullptr || renderingContext->glContext == nullptr) {
+    if (renderingContext == nullptr || renderingContext->getGlContext() == nullptr) {
         throw Gui3dException("3D GUI root: the OpenGL view has no GL context");
     }
-    if (renderingContext->window == nullptr || IsWindow(renderingContext->window) == FALSE) {
+    if (renderingContext->getWindow() == nullptr ||
+        IsWindow(renderingContext->getWindow()) == FALSE) {
         throw Gui3dException("3D GUI root: the rendering context draws into no window");
     }
-    if (GetWindowThreadProcessId(renderingContext->window, nullptr) != GetCurrentThreadId()) {
+    if (GetWindowThreadProcessId(renderingContext->getWindow(), nullptr) != GetCurrentThreadId()) {
         throw Gui3dException("3D GUI root: built on another thread than its OpenGL view's window");
     }
-    if (wglGetCurrentContext() != renderingContext->glContext) {
+    if (wglGetCurrentContext() != renderingContext->getGlContext()) {
         throw Gui3dException("3D GUI root: the OpenGL view's GL context is not current");
     }
     return renderingContext;
@@ -85,9 +86,9 @@ int characterOf(int key) {
 } // namespace
 
 Root::Root(graphics3d::Context* renderingContext)
-    : size{static_cast<float>(servable(renderingContext)->frameBuffer.width),
-           static_cast<float>(renderingContext->frameBuffer.height)},
-      context(renderingContext), hwnd(renderingContext->window) {
+    : size{static_cast<float>(servable(renderingContext)->frameBuffer.getWidth()),
+           static_cast<float>(renderingContext->frameBuffer.getHeight())},
+      context(renderingContext), hwnd(renderingContext->getWindow()) {
     setThread(system::Thread::current());
     previousWindowProcedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -396,7 +397,7 @@ void Root::draw() {
     auto w = static_cast<GLsizei>(size.width);
     auto h = static_cast<GLsizei>(size.height);
     context.flush();
-    glScissor(0, graphics3d::Context::current()->frameBuffer.height - h, w, h);
+    glScissor(0, graphics3d::Context::current()->frameBuffer.getHeight() - h, w, h);
     drawBackground();
     drawLayer(views);
     drawLayer(popups);
