@@ -2,6 +2,8 @@
 
 // A GL context for the benchmarks that draw or upload without showing anything.
 
+#include "GlTestWindow.h"
+
 #include "platform/windows.h"
 
 #include <benchmark/benchmark.h>
@@ -27,55 +29,18 @@ public:
     // The frame buffer's buffers: colour alone, or those the demonstration's view asks for.
     enum Buffers { ColorOnly, DemoBuffers };
 
-    explicit CurrentContext(int width = 64, int height = 64, Buffers buffers = ColorOnly) {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "korvel::bench::gl";
-        RegisterClassExA(&windowClass);
-        window = CreateWindowExA(0, windowClass.lpszClassName, "bench", WS_CAPTION, 0, 0, width,
-                                 height, nullptr, nullptr, nullptr, nullptr);
-        if (window == nullptr) {
-            return;
-        }
-        HDC hdc = GetDC(window);
-        PIXELFORMATDESCRIPTOR request{};
-        request.nSize = sizeof(request);
-        request.nVersion = 1;
-        request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        request.iPixelType = PFD_TYPE_RGBA;
-        request.cColorBits = 24;
-        if (buffers == DemoBuffers) {
-            request.cAlphaBits = 8;
-            request.cDepthBits = 24;
-            request.cStencilBits = 8;
-        }
-        int format = ChoosePixelFormat(hdc, &request);
-        if (format != 0 && SetPixelFormat(hdc, format, &request)) {
-            context = wglCreateContext(hdc);
-        }
-        if (context != nullptr && !wglMakeCurrent(hdc, context)) {
-            wglDeleteContext(context);
-            context = nullptr;
-        }
+    explicit CurrentContext(int width = 64, int height = 64, Buffers buffers = ColorOnly)
+        : window({.width = width,
+                  .height = height,
+                  .format = buffers == DemoBuffers ? testing::glFormat(24, 8, 24, 8)
+                                                   : testing::glFormat(24)}) {
+        current = window.ready() && window.bind();
     }
-    ~CurrentContext() {
-        if (context != nullptr) {
-            wglMakeCurrent(nullptr, nullptr);
-            wglDeleteContext(context);
-        }
-        if (window != nullptr) {
-            DestroyWindow(window);
-        }
-    }
-    CurrentContext(const CurrentContext&) = delete;
-    CurrentContext& operator=(const CurrentContext&) = delete;
 
-    bool isCurrent() const { return context != nullptr; }
+    bool isCurrent() const { return current; }
 
     bool ready(benchmark::State& state) const {
-        if (context == nullptr) {
+        if (!current) {
             state.SkipWithError("no window with a GL context on the X display");
             return false;
         }
@@ -83,8 +48,8 @@ public:
     }
 
 private:
-    HWND window = nullptr;
-    HGLRC context = nullptr;
+    testing::GlTestWindow window;
+    bool current = false;
 };
 
 } // namespace korvel::bench

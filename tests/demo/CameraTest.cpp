@@ -1,4 +1,4 @@
-#include "../graphics3d/GlWindow.h"
+#include "../graphics3d/GlTest.h"
 
 #include "Camera.h"
 

@@ -1,4 +1,4 @@
-#include "GlWindow.h"
+#include "GlTest.h"
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Graphics3dException.h"
@@ -10,8 +10,8 @@
 namespace korvel::graphics3d {
 namespace {
 
+using korvel::testing::GlTestWindow;
 using testing::GlTest;
-using testing::GlWindow;
 
 using ContextTest = GlTest;
 
@@ -23,36 +23,36 @@ TEST_F(ContextTest, TheFirstLookUpMakesOneRecordOfTheCurrentGlContext) {
     EXPECT_EQ(contexts.count(), before + 1);
     EXPECT_EQ(Context::remembered(), context);
 
-    EXPECT_EQ(context->glContext, gl->glContext);
-    EXPECT_EQ(context->deviceContext, gl->deviceContext);
-    EXPECT_EQ(context->window, gl->window);
-    EXPECT_EQ(context->frameBuffer.deviceContext, gl->deviceContext);
-    EXPECT_EQ(context->frameBuffer.window, gl->window);
-    EXPECT_EQ(context->frameBuffer.width, 64);
-    EXPECT_EQ(context->frameBuffer.height, 48);
+    EXPECT_EQ(context->getGlContext(), gl->glContext);
+    EXPECT_EQ(context->getDeviceContext(), gl->hdc);
+    EXPECT_EQ(context->getWindow(), gl->hwnd);
+    EXPECT_EQ(context->frameBuffer.getDeviceContext(), gl->hdc);
+    EXPECT_EQ(context->frameBuffer.getWindow(), gl->hwnd);
+    EXPECT_EQ(context->frameBuffer.getWidth(), 64);
+    EXPECT_EQ(context->frameBuffer.getHeight(), 48);
 }
 
 TEST_F(ContextTest, EachOfTwoGlContextsOnOneThreadIsFoundAgainByItsOwnRecord) {
     Context* first = Context::current();
-    GlWindow other(40, 30);
+    GlTestWindow other({.width = 40, .height = 30});
     ASSERT_TRUE(other.ready());
     ASSERT_TRUE(other.bind());
     Context* second = Context::current();
     ASSERT_NE(second, first);
-    EXPECT_EQ(second->glContext, other.glContext);
-    EXPECT_EQ(second->frameBuffer.width, 40);
+    EXPECT_EQ(second->getGlContext(), other.glContext);
+    EXPECT_EQ(second->frameBuffer.getWidth(), 40);
     std::int32_t records = contexts.count();
 
     for (Context* record : {first, second, first, second}) {
         ASSERT_TRUE(record->makeCurrent());
-        EXPECT_EQ(wglGetCurrentContext(), record->glContext);
+        EXPECT_EQ(wglGetCurrentContext(), record->getGlContext());
         EXPECT_EQ(Context::remembered(), record);
         EXPECT_EQ(Context::current(), record);
     }
     // Bound behind the records' backs, each GL context still gets its own record.
-    for (const GlWindow* window : {gl.get(), &other}) {
+    for (const GlTestWindow* window : {gl.get(), &other}) {
         ASSERT_TRUE(window->bind());
-        EXPECT_EQ(Context::current()->glContext, window->glContext);
+        EXPECT_EQ(Context::current()->getGlContext(), window->glContext);
     }
     EXPECT_EQ(contexts.count(), records);
 }
@@ -95,11 +95,11 @@ TEST_F(ContextTest, WithoutACurrentGlContextNoRecordIsMade) {
 
 TEST_F(ContextTest, MakeCurrentReadsTheWindowSizeAgain) {
     Context* context = Context::current();
-    SetWindowPos(gl->window, nullptr, 0, 0, 90, 70, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(context->frameBuffer.width, 64);
+    SetWindowPos(gl->hwnd, nullptr, 0, 0, 90, 70, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(context->frameBuffer.getWidth(), 64);
     ASSERT_TRUE(context->makeCurrent());
-    EXPECT_EQ(context->frameBuffer.width, 90);
-    EXPECT_EQ(context->frameBuffer.height, 70);
+    EXPECT_EQ(context->frameBuffer.getWidth(), 90);
+    EXPECT_EQ(context->frameBuffer.getHeight(), 70);
 }
 
 // A deleted GL context keeps its record, which can no longer be made current; the handle
@@ -108,7 +108,7 @@ TEST_F(ContextTest, TheRecordOfADeletedGlContextStaysButIsNotFoundAgain) {
     Context* kept = Context::current();
     Context* gone = nullptr;
     {
-        GlWindow other(40, 30);
+        GlTestWindow other({.width = 40, .height = 30});
         ASSERT_TRUE(other.ready());
         ASSERT_TRUE(other.bind());
         gone = Context::current();
@@ -116,18 +116,18 @@ TEST_F(ContextTest, TheRecordOfADeletedGlContextStaysButIsNotFoundAgain) {
     std::int32_t records = contexts.count();
     ASSERT_TRUE(kept->makeCurrent());
     EXPECT_FALSE(gone->makeCurrent());
-    EXPECT_EQ(wglGetCurrentContext(), kept->glContext);
+    EXPECT_EQ(wglGetCurrentContext(), kept->getGlContext());
     EXPECT_EQ(Context::remembered(), kept);
-    EXPECT_EQ(gone->frameBuffer.width, 40);
+    EXPECT_EQ(gone->frameBuffer.getWidth(), 40);
     EXPECT_EQ(contexts.count(), records);
 
-    GlWindow next(20, 10);
+    GlTestWindow next({.width = 20, .height = 10});
     ASSERT_TRUE(next.ready());
     ASSERT_TRUE(next.bind());
     Context* made = Context::current();
     EXPECT_NE(made, gone);
-    EXPECT_EQ(made->window, next.window);
-    EXPECT_EQ(made->frameBuffer.width, 20);
+    EXPECT_EQ(made->getWindow(), next.hwnd);
+    EXPECT_EQ(made->frameBuffer.getWidth(), 20);
 }
 
 using EntryPointBytes = std::array<unsigned char, sizeof(EntryPoints)>;
@@ -144,7 +144,7 @@ TEST_F(ContextTest, TheFirstRecordEverMadeFillsTheProcessWideEntryPointsOnce) {
     EntryPointBytes shared = bytesOf(Extensions::shared);
     EXPECT_EQ(shared, bytesOf(first->extensions));
 
-    GlWindow other;
+    GlTestWindow other;
     ASSERT_TRUE(other.ready());
     ASSERT_TRUE(other.bind());
     Context* second = Context::current();

@@ -1,4 +1,4 @@
-#include "GlWindow.h"
+#include "GlTest.h"
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Mode.h"
@@ -233,7 +233,7 @@ TEST_F(Graphics3dModeTest, DestroyingTheCurrentModeEmptiesTheStack) {
 TEST_F(Graphics3dModeTest, DestroyingAModeEmptiesTheStackOfAContextNoLongerCurrent) {
     auto mode = Ref<Mode>::adopt(new Mode);
     modes->mode = mode.get();
-    testing::GlWindow other;
+    korvel::testing::GlTestWindow other;
     ASSERT_TRUE(other.ready() && other.bind());
     ASSERT_NE(&Context::current()->modeStack, modes);
     mode = {};

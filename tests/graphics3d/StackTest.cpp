@@ -1,4 +1,4 @@
-#include "GlWindow.h"
+#include "GlTest.h"
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Mode.h"
@@ -11,15 +11,15 @@
 namespace korvel::graphics3d {
 namespace {
 
+using korvel::testing::GlTestWindow;
 using platform::testing::GlCall;
 using platform::testing::GlRecording;
 using testing::GlTest;
-using testing::GlWindow;
 
 using StackTest = GlTest;
 
 TEST_F(StackTest, ANewRecordTracksNothingYet) {
-    GlWindow fresh;
+    GlTestWindow fresh;
     ASSERT_TRUE(fresh.ready());
     ASSERT_TRUE(fresh.bind());
     Context* context = Context::current();
@@ -58,7 +58,7 @@ TEST_F(StackTest, ANewRecordTracksNothingYet) {
 
 // GL starts in the model-view mode, yet the first selection reaches GL: the cache starts at 0.
 TEST_F(StackTest, MatrixModesReachGlOnlyWhenTheyChange) {
-    GlWindow fresh;
+    GlTestWindow fresh;
     ASSERT_TRUE(fresh.ready());
     ASSERT_TRUE(fresh.bind());
     MatrixStack& stack = Context::current()->matrixStack;
@@ -162,18 +162,18 @@ RECT rectOf(HWND window) {
 
 TEST_F(StackTest, TheFrameBufferResizesItsWindowInPlace) {
     FrameBuffer& frameBuffer = Context::current()->frameBuffer;
-    SetWindowPos(gl->window, nullptr, 30, 20, 64, 48, SWP_NOZORDER);
+    SetWindowPos(gl->hwnd, nullptr, 30, 20, 64, 48, SWP_NOZORDER);
     struct Case {
         std::int32_t width;
         std::int32_t height;
     };
     for (Case size : {Case{100, 80}, Case{17, 9}, Case{64, 48}}) {
         frameBuffer.setSize(size.width, size.height);
-        RECT rect = rectOf(gl->window);
+        RECT rect = rectOf(gl->hwnd);
         EXPECT_EQ(rect.left, 30);
         EXPECT_EQ(rect.top, 20);
-        EXPECT_EQ(frameBuffer.width, size.width);
-        EXPECT_EQ(frameBuffer.height, size.height);
+        EXPECT_EQ(frameBuffer.getWidth(), size.width);
+        EXPECT_EQ(frameBuffer.getHeight(), size.height);
         EXPECT_EQ(rect.right - rect.left, size.width);
         EXPECT_EQ(rect.bottom - rect.top, size.height);
     }

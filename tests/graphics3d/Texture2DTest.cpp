@@ -1,4 +1,4 @@
-#include "GlWindow.h"
+#include "GlTest.h"
 
 #include "korvel/graphics/FilterResize.h"
 #include "korvel/graphics/Image.h"

@@ -1,4 +1,4 @@
-#include "GlWindow.h"
+#include "GlTest.h"
 
 #include "korvel/graphics/Image.h"
 #include "korvel/graphics3d/Context.h"
@@ -144,7 +144,7 @@ TEST_F(Graphics3dTextureBindTest, DestroyingABoundTextureEmptiesItsUnits) {
 
 TEST_F(Graphics3dTextureBindTest, DestroyingATextureEmptiesTheUnitsOfAContextNoLongerCurrent) {
     first->bind(4);
-    testing::GlWindow other;
+    korvel::testing::GlTestWindow other;
     ASSERT_TRUE(other.ready() && other.bind());
     ASSERT_NE(&Context::current()->textureStack, stack);
     first = {};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../freetype/FontFiles.h"
-#include "../graphics3d/GlWindow.h"
+#include "../graphics3d/GlTest.h"
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/gui3d/Context.h"

@@ -19,7 +19,7 @@ namespace {
 
 using freetype::testing::FontPointer;
 using freetype::testing::Released;
-using testing::GlWindow;
+using testing::RootWindow;
 using TexturePointer = std::unique_ptr<graphics3d::Texture2D, Released>;
 
 FontPointer demoFont(const char* file, float pixels) {
@@ -106,7 +106,7 @@ TexturePointer stripedTexture() {
 
 using MergedDrawingTest = testing::RootTest;
 
-std::vector<std::uint8_t> drawLayout(GlWindow& window, const Layout& layout, bool merged,
+std::vector<std::uint8_t> drawLayout(RootWindow& window, const Layout& layout, bool merged,
                                      freetype::Font* font, freetype::Font* lineFont,
                                      graphics3d::Texture2D* picture) {
     Root root(window.rendering());
@@ -140,14 +140,15 @@ std::vector<std::uint8_t> drawLayout(GlWindow& window, const Layout& layout, boo
     if (layout.pictureAt >= layout.buttons) {
         addPictureAndLines();
     }
-    glViewport(0, 0, GlWindow::Width, GlWindow::Height);
+    glViewport(0, 0, RootWindow::Width, RootWindow::Height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    std::vector<std::uint8_t> frame(std::size_t(GlWindow::Width) * GlWindow::Height * 4);
+    std::vector<std::uint8_t> frame(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
     for (int repeat = 0; repeat < 2; ++repeat) {
         glClear(GL_COLOR_BUFFER_BIT);
         root.draw();
     }
-    glReadPixels(0, 0, GlWindow::Width, GlWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+    glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 frame.data());
     return frame;
 }
 

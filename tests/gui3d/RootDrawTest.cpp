@@ -8,7 +8,7 @@
 namespace korvel::gui3d {
 namespace {
 
-using testing::GlWindow;
+using testing::RootWindow;
 
 // Fills far beyond its frame, so only the scissor bounds what it covers.
 class FloodView : public View {
@@ -46,35 +46,37 @@ TEST_F(RootDrawTest, TheScissorKeepsDrawingInsideTheRootsArea) {
     struct Case {
         int width, height;
     };
-    for (const Case& area : {Case{GlWindow::Width, GlWindow::Height}, Case{160, 120},
-                             Case{GlWindow::Width, 50}, Case{1, 1}}) {
+    for (const Case& area : {Case{RootWindow::Width, RootWindow::Height}, Case{160, 120},
+                             Case{RootWindow::Width, 50}, Case{1, 1}}) {
         // The Root takes its size from the record, which is then read from the window again.
-        frameBuffer.width = area.width;
-        frameBuffer.height = area.height;
+        // The record keeps the size it last read while the window is set back without it.
+        frameBuffer.setSize(area.width, area.height);
+        SetWindowPos(window->hwnd, nullptr, 0, 0, RootWindow::Width, RootWindow::Height,
+                     SWP_NOMOVE | SWP_NOZORDER);
         {
             FloodRoot root(window->rendering());
             frameBuffer.refreshSize();
-            ASSERT_EQ(frameBuffer.width, GlWindow::Width);
+            ASSERT_EQ(frameBuffer.getWidth(), RootWindow::Width);
             auto* view = new FloodView({1.0f, 0.0f, 0.0f, 0.0f});
             root.addView(view);
             view->release();
 
-            glViewport(0, 0, GlWindow::Width, GlWindow::Height);
+            glViewport(0, 0, RootWindow::Width, RootWindow::Height);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             root.draw();
             EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
         }
-        std::vector<std::array<unsigned char, 4>> frame(GlWindow::Width * GlWindow::Height);
-        glReadPixels(0, 0, GlWindow::Width, GlWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
+        std::vector<std::array<unsigned char, 4>> frame(RootWindow::Width * RootWindow::Height);
+        glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
                      frame.data());
         int outside = 0;
         int missed = 0;
-        for (int y = 0; y < GlWindow::Height; ++y) {
-            for (int x = 0; x < GlWindow::Width; ++x) {
+        for (int y = 0; y < RootWindow::Height; ++y) {
+            for (int x = 0; x < RootWindow::Width; ++x) {
                 // Rows of the read-back start at the bottom of the window.
                 const std::array<unsigned char, 4>& p = frame[static_cast<std::size_t>(
-                    (GlWindow::Height - 1 - y) * GlWindow::Width + x)];
+                    (RootWindow::Height - 1 - y) * RootWindow::Width + x)];
                 bool inside = x < area.width && y < area.height;
                 bool red = p[0] == 255 && p[1] == 0 && p[2] == 0;
                 bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlTestWindow.h"
 #include "TestEnvironment.h"
 
 #include "korvel/graphics3d/Context.h"
@@ -25,25 +26,26 @@ namespace korvel::gui3d::testing {
 // A top-level window of the test thread with an OpenGL context current on it, made once per
 // process. Its own procedure records what reaches it and answers `PassedOn`, so that a
 // Root hooked in front of it shows what it passes on.
-class GlWindow {
+class RootWindow {
 public:
     static constexpr LRESULT PassedOn = 0x5A5A;
     static constexpr int Width = 240;
     static constexpr int Height = 180;
 
-    static GlWindow& get() {
-        static GlWindow window;
-        return window;
+    // Never destroyed: the GL context stays until the process ends, after every static.
+    static RootWindow& get() {
+        static RootWindow* window = new RootWindow;
+        return *window;
     }
 
-    bool ready() const { return glContext != nullptr; }
+    bool ready() const { return gl.ready(); }
 
     // Back to the starting size and bound, with nothing recorded and the record's size
     // refreshed.
     void reset() {
         SetWindowPos(hwnd, nullptr, 0, 0, Width, Height, SWP_NOMOVE | SWP_NOZORDER);
         // Tests before this one may have left another GL context bound on the thread, or none.
-        wglMakeCurrent(hdc, glContext);
+        gl.bind();
         rendering()->makeCurrent();
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -54,43 +56,28 @@ public:
 
     graphics3d::Context* rendering() { return graphics3d::Context::current(); }
 
+    // Made before the window, whose procedure records into it from the window's creation on.
+    std::vector<UINT> received;
     HWND hwnd = nullptr;
     HDC hdc = nullptr;
-    HGLRC glContext = nullptr;
-    std::vector<UINT> received;
 
 private:
-    GlWindow() {
-        static constexpr const char* ClassName = "korvel::test::gui3d::class";
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = &GlWindow::procedure;
-        windowClass.cbWndExtra = sizeof(GlWindow*);
-        windowClass.lpszClassName = ClassName;
-        RegisterClassExA(&windowClass);
-        hwnd = CreateWindowExA(0, ClassName, "gui3d", WS_POPUP | WS_VISIBLE, 0, 0, Width, Height,
-                               nullptr, nullptr, nullptr, this);
-        if (hwnd == nullptr) {
-            return;
-        }
-        hdc = GetDC(hwnd);
-        PIXELFORMATDESCRIPTOR pfd{};
-        pfd.nSize = sizeof(pfd);
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.iPixelType = PFD_TYPE_RGBA;
-        pfd.cColorBits = 24;
-        pfd.cDepthBits = 24;
-        pfd.iLayerType = PFD_MAIN_PLANE;
-        int format = ChoosePixelFormat(hdc, &pfd);
-        if (format != 0 && SetPixelFormat(hdc, format, &pfd)) {
-            glContext = wglCreateContext(hdc);
-        }
-        if (glContext != nullptr) {
-            wglMakeCurrent(hdc, glContext);
+    RootWindow()
+        : gl({.title = "gui3d",
+              .width = Width,
+              .height = Height,
+              .visible = true,
+              .format = korvel::testing::glFormat(24, 0, 24),
+              .procedure = &RootWindow::procedure,
+              .parameter = this}) {
+        hwnd = gl.hwnd;
+        hdc = gl.hdc;
+        if (gl.ready()) {
+            gl.bind();
         }
     }
+
+    korvel::testing::GlTestWindow gl;
 
     static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_CREATE) {
@@ -98,7 +85,7 @@ private:
             SetWindowLongPtrA(handle, 0, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
             return 0;
         }
-        auto* self = reinterpret_cast<GlWindow*>(GetWindowLongPtrA(handle, 0));
+        auto* self = reinterpret_cast<RootWindow*>(GetWindowLongPtrA(handle, 0));
         if (self == nullptr) {
             return DefWindowProcA(handle, message, wParam, lParam);
         }
@@ -128,7 +115,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        window = &GlWindow::get();
+        window = &RootWindow::get();
         ASSERT_TRUE(window->ready()) << "no OpenGL context on a window of the display";
         window->reset();
     }
@@ -157,7 +144,7 @@ protected:
         window->received.clear();
     }
 
-    GlWindow* window = nullptr;
+    RootWindow* window = nullptr;
 };
 
 // One hook call of a view or a Root, in the order they happened.

@@ -98,7 +98,7 @@ TEST_F(Gui3dRootLifetime, DestroyingTheRootReleasesItsViewsAndFontMaps) {
     for (GLuint texture : textures) {
         EXPECT_FALSE(glIsTexture(texture)) << "the font map of texture " << texture << " lives on";
     }
-    EXPECT_EQ(send(WM_LBUTTONDOWN, 0, at(20, 20)), testing::GlWindow::PassedOn);
+    EXPECT_EQ(send(WM_LBUTTONDOWN, 0, at(20, 20)), testing::RootWindow::PassedOn);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -13,7 +13,7 @@
 namespace korvel::gui3d {
 namespace {
 
-using testing::GlWindow;
+using testing::RootWindow;
 using RootRandomTest = testing::RootTest;
 
 // What the keyboard hooks of the Root and its views received, all together.
@@ -139,8 +139,8 @@ std::string describe(const Step& step) {
 class Hands {
 public:
     explicit Hands(std::uint32_t seed) : random(seed) {
-        x = pick(0, GlWindow::Width - 1);
-        y = pick(0, GlWindow::Height - 1);
+        x = pick(0, RootWindow::Width - 1);
+        y = pick(0, RootWindow::Height - 1);
     }
 
     Step next(int width, int height) {

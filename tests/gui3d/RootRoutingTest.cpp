@@ -10,9 +10,9 @@ namespace {
 using testing::Call;
 using testing::CallLog;
 using ::testing::ElementsAre;
-using testing::GlWindow;
 using ::testing::IsEmpty;
 using testing::RecordingView;
+using testing::RootWindow;
 
 using RootRoutingTest = testing::RootTest;
 
@@ -163,7 +163,7 @@ TEST_F(RootRoutingTest, ALeftPressWhereTheHoverViewMayBeStaleFirstMovesToItsPoin
 
     // The first resize moves a view anchored right and bottom by the whole size.
     a->setLayout(View::AnchorRight | View::AnchorBottom);
-    SetWindowPos(window->hwnd, nullptr, 0, 0, GlWindow::Width + 10, GlWindow::Height,
+    SetWindowPos(window->hwnd, nullptr, 0, 0, RootWindow::Width + 10, RootWindow::Height,
                  SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_GT(a->getFrame().x, 30.0f);
     scene.log.clear();
@@ -184,18 +184,18 @@ TEST_F(RootRoutingTest, AnInactiveRootPassesInputOnButStillResizes) {
     const UINT input[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEMOVE,  WM_KEYDOWN,
                           WM_KEYUP,       WM_CHAR,      WM_MOUSEWHEEL, WM_MOUSELEAVE};
     for (UINT message : input) {
-        EXPECT_EQ(send(message, 0, at(10, 10)), GlWindow::PassedOn) << message;
+        EXPECT_EQ(send(message, 0, at(10, 10)), RootWindow::PassedOn) << message;
     }
     EXPECT_THAT(log, IsEmpty());
 
     window->received.clear();
-    SetWindowPos(window->hwnd, nullptr, 0, 0, GlWindow::Width + 20, GlWindow::Height + 10,
+    SetWindowPos(window->hwnd, nullptr, 0, 0, RootWindow::Width + 20, RootWindow::Height + 10,
                  SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(root.getSize().width, GlWindow::Width + 20.0f);
-    EXPECT_EQ(root.getSize().height, GlWindow::Height + 10.0f);
+    EXPECT_EQ(root.getSize().width, RootWindow::Width + 20.0f);
+    EXPECT_EQ(root.getSize().height, RootWindow::Height + 10.0f);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back().what, "resized");
-    EXPECT_EQ(view->getFrame().width, 100.0f + GlWindow::Width + 20.0f)
+    EXPECT_EQ(view->getFrame().width, 100.0f + RootWindow::Width + 20.0f)
         << "the first resize applies the whole size as the change";
     EXPECT_THAT(window->received, ::testing::Contains(WM_SIZE)) << "WM_SIZE is passed on";
 }
@@ -390,7 +390,7 @@ TEST_F(RootRoutingTest, DestroyingTheRootGivesTheWindowBackAndReleasesEveryView)
             }
         }
         EXPECT_EQ(send(WM_DESTROY), 0) << "WM_DESTROY is swallowed";
-        EXPECT_EQ(send(WM_PAINT), GlWindow::PassedOn);
+        EXPECT_EQ(send(WM_PAINT), RootWindow::PassedOn);
     }
     EXPECT_EQ(GetWindowLongPtrA(window->hwnd, GWLP_WNDPROC), previous);
     EXPECT_EQ(kept->getRoot(), nullptr);
@@ -400,7 +400,7 @@ TEST_F(RootRoutingTest, DestroyingTheRootGivesTheWindowBackAndReleasesEveryView)
                             Call{"a", "detached"}, Call{"b", "detached"}, Call{"b", "destroyed"},
                             Call{"c", "detached"}, Call{"c", "destroyed"}));
     kept->release();
-    EXPECT_EQ(send(WM_LBUTTONDOWN, 0, at(1, 1)), GlWindow::PassedOn);
+    EXPECT_EQ(send(WM_LBUTTONDOWN, 0, at(1, 1)), RootWindow::PassedOn);
     EXPECT_THAT(window->received, ElementsAre(WM_PAINT, WM_LBUTTONDOWN));
 }
 
