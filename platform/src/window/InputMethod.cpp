@@ -4,12 +4,28 @@
 
 #include <X11/Xutil.h>
 
+#include <mutex>
 #include <vector>
 
 namespace korvel::platform {
 
-InputMethod::InputMethod(Display* display) : display(display) {
-    method = XOpenIM(display, nullptr, nullptr, nullptr);
+namespace {
+
+// The input method program that XMODIFIERS names, else Xlib's own compose handling when that
+// program is not running. The locale modifiers are the process's, so one thread at a time.
+XIM openMethod(Display* display) {
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    XIM method = XOpenIM(display, nullptr, nullptr, nullptr);
+    if (method == nullptr && XSetLocaleModifiers("@im=none") != nullptr) {
+        method = XOpenIM(display, nullptr, nullptr, nullptr);
+    }
+    return method;
+}
+
+} // namespace
+
+InputMethod::InputMethod(Display* display) : method(openMethod(display)) {
     if (method == nullptr) {
         return;
     }

@@ -31,8 +31,7 @@ private:
     XIC contextOf(::Window top);
     static void methodDestroyed(XIM method, XPointer self, XPointer);
 
-    Display* display;
-    XIM method = nullptr;
+    XIM method;
     std::unordered_map<::Window, XIC> contexts;
 };
 

@@ -50,6 +50,14 @@ Atom SelectionReader::atom(const char* name) {
     return XGetSelectionOwner(display, selection);
 }
 
+void SelectionReader::disown(Atom selection, ::Window window) {
+    std::lock_guard guard(lock);
+    if (XGetSelectionOwner(display, selection) == window) {
+        XSetSelectionOwner(display, selection, None, CurrentTime);
+        XSync(display, False);
+    }
+}
+
 DWORD SelectionReader::readText(Atom selection, std::string& result) {
     std::lock_guard guard(lock);
     std::string bytes;

@@ -21,6 +21,8 @@ public:
     Atom atom(const char* name);
     // The X window that owns `selection` now; None when nobody does.
     ::Window owner(Atom selection);
+    // Leaves `selection` to nobody when `window` owns it.
+    void disown(Atom selection, ::Window window);
     // The owner's text as cleaned UTF-8: ERROR_SUCCESS, ERROR_NOT_FOUND when it offers none,
     // ERROR_TIMEOUT when it does not answer in time, ERROR_NOT_ENOUGH_MEMORY past the limit.
     DWORD readText(Atom selection, std::string& utf8);

@@ -69,9 +69,9 @@ void Selections::release(Selection which, HWND owner) {
         }
         entry = std::exchange(held[static_cast<int>(which)], Held{});
     }
-    if (XGetSelectionOwner(entry.display, atomOf(which)) == entry.window) {
-        XSetSelectionOwner(entry.display, atomOf(which), None, CurrentTime);
-        XFlush(entry.display);
+    // Through the reader's connection: the owner's may belong to a thread that is ending.
+    if (SelectionReader* reader = SelectionReader::instance()) {
+        reader->disown(atomOf(which), entry.window);
     }
 }
 

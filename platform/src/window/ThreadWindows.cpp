@@ -32,6 +32,8 @@ void initialiseXlib() {
     std::call_once(once, [] {
         XInitThreads();
         XSetErrorHandler(recordXError);
+        // Input methods as the user's XMODIFIERS chooses.
+        XSetLocaleModifiers("");
     });
 }
 

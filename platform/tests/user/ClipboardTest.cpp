@@ -198,6 +198,13 @@ TEST_F(ClipboardTest, TheWindowThatEmptiesItOwnsItAndOnlyItFillsIt) {
     ASSERT_TRUE(CloseClipboard());
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(2));
+
+    HWND other = topLevel();
+    ASSERT_TRUE(OpenClipboard(other));
+    ASSERT_TRUE(EmptyClipboard());
+    ASSERT_TRUE(CloseClipboard());
+    EXPECT_EQ(GetClipboardOwner(), other);
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }
 
 TEST_F(ClipboardTest, EachTextFormatIsMadeFromTheOther) {
@@ -294,6 +301,10 @@ TEST_F(ClipboardTest, ThePrimarySelectionGoesBothWays) {
     std::string text;
     EXPECT_TRUE(getPrimarySelection(text));
     EXPECT_EQ(text, "selected \u00E9");
+    clearPrimarySelection(window);
+    EXPECT_EQ(input.selectionOwner("PRIMARY"), XWindow{0});
+    EXPECT_FALSE(getPrimarySelection(text));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_FOUND);
 
     auto owner = serve("xsel -i -p -n < " + fileOf("from xsel\xFF"), "PRIMARY");
     EXPECT_TRUE(getPrimarySelection(text));
