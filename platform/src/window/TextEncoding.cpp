@@ -1,5 +1,7 @@
 #include "window/TextEncoding.h"
 
+#include <algorithm>
+
 namespace korvel::platform {
 
 namespace {
@@ -61,24 +63,39 @@ void append(std::string& out, char32_t c) {
     }
 }
 
+// Calls `use` with each code point of `text` and the bytes it came from.
+template <typename Use>
+void forEachCodePoint(std::string_view text, Use use) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t start = at;
+        char32_t c = decode(text, at);
+        use(c, start, at);
+    }
+}
+
 } // namespace
 
 std::u32string codePointsOf(std::string_view utf8) {
     std::u32string result;
-    for (std::size_t at = 0; at < utf8.size();) {
-        result += decode(utf8, at);
-    }
+    forEachCodePoint(utf8, [&](char32_t c, std::size_t, std::size_t) { result += c; });
     return result;
 }
 
+// Valid runs are copied whole.
 std::string cleanUtf8(std::string_view bytes) {
     std::string result;
     result.reserve(bytes.size());
-    for (char32_t c : codePointsOf(bytes)) {
-        if (c != 0) {
-            append(result, c);
+    std::size_t run = 0;
+    forEachCodePoint(bytes, [&](char32_t c, std::size_t start, std::size_t end) {
+        if (c == 0 || c == replacement) {
+            result.append(bytes.substr(run, start - run));
+            if (c == replacement) {
+                append(result, c);
+            }
+            run = end;
         }
-    }
+    });
+    result.append(bytes.substr(run));
     return result;
 }
 
@@ -94,25 +111,28 @@ std::string utf8FromLatin1(std::string_view latin1) {
 }
 
 std::string latin1FromUtf8(std::string_view utf8) {
-    std::string result;
-    result.reserve(utf8.size());
-    for (char32_t c : codePointsOf(utf8)) {
-        result += c <= 0xFF ? static_cast<char>(c) : '?';
-    }
+    std::string result(utf8.size(), '\0');
+    std::size_t length = 0;
+    forEachCodePoint(utf8, [&](char32_t c, std::size_t, std::size_t) {
+        result[length++] = c <= 0xFF ? static_cast<char>(c) : '?';
+    });
+    result.resize(length);
     return result;
 }
 
+// No code point takes more UTF-16 units than UTF-8 bytes.
 std::u16string utf16FromUtf8(std::string_view utf8) {
-    std::u16string result;
-    result.reserve(utf8.size());
-    for (char32_t c : codePointsOf(utf8)) {
+    std::u16string result(utf8.size(), u'\0');
+    std::size_t length = 0;
+    forEachCodePoint(utf8, [&](char32_t c, std::size_t, std::size_t) {
         if (c >= 0x10000) {
-            result += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            result += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+            result[length++] = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            result[length++] = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            result += static_cast<char16_t>(c);
+            result[length++] = static_cast<char16_t>(c);
         }
-    }
+    });
+    result.resize(length);
     return result;
 }
 
@@ -135,11 +155,13 @@ std::string utf8FromUtf16(std::u16string_view utf16) {
 std::string withCrLf(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-            result += '\r';
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t line = std::min(text.find('\n', at), text.size());
+        result.append(text.substr(at, line - at));
+        if (line < text.size()) {
+            result += line > 0 && text[line - 1] == '\r' ? "\n" : "\r\n";
         }
-        result += text[i];
+        at = line + 1;
     }
     return result;
 }

@@ -248,6 +248,7 @@ TEST_F(ClipboardTest, PastedTextIsCleanedOfInvalidBytesAndNuls) {
 
 TEST_F(ClipboardTest, AMebibyteGoesBothWaysInPieces) {
     requireProgram("xsel");
+    requireProgram("xclip");
     std::u16string large;
     for (int i = 0; large.size() < (1u << 20); ++i) {
         large += u"line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u" \u00E9";
@@ -259,7 +260,7 @@ TEST_F(ClipboardTest, AMebibyteGoesBothWaysInPieces) {
 
     std::string text(1u << 20, 'k');
     text[12345] = 'Q';
-    auto owner = serve("xsel -i -b -n < " + fileOf(text), "CLIPBOARD");
+    auto owner = serve("xclip -i -quiet -selection clipboard " + fileOf(text), "CLIPBOARD");
     std::u16string pasted = paste();
     ASSERT_EQ(pasted.size(), text.size());
     EXPECT_EQ(pasted[12345], u'Q');
