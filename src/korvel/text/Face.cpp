@@ -4,6 +4,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 #include <hb-ft.h>
 
 #include <algorithm>
@@ -85,6 +86,55 @@ Face::~Face() {
 
 std::uint32_t Face::getGlyph(char32_t character) const {
     return FT_Get_Char_Index(face, character);
+}
+
+bool Face::render(std::uint32_t glyph, GlyphImage& image) {
+    image.coverage.clear();
+    image.width = 0;
+    image.height = 0;
+    image.bearingX = 0.0f;
+    image.bearingY = 0.0f;
+    image.advance = 0.0f;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return false;
+    }
+    const FT_GlyphSlot slot = face->glyph;
+    // Other pixel modes are converted to one byte a pixel of as many levels as they had.
+    FT_Bitmap converted;
+    FT_Bitmap_Init(&converted);
+    const FT_Bitmap* bitmap = &slot->bitmap;
+    const bool gray = bitmap->pixel_mode == FT_PIXEL_MODE_GRAY;
+    if (!gray) {
+        if (FT_Bitmap_Convert(library, bitmap, &converted, 1) != 0) {
+            FT_Bitmap_Done(library, &converted);
+            return false;
+        }
+        bitmap = &converted;
+    }
+    // As the atlases scale them: grey levels by 255 over their count, truncated, and the
+    // few levels of other modes by 255 over the highest.
+    const unsigned levels = std::max(bitmap->num_grays, static_cast<unsigned short>(2));
+    const unsigned divisor = gray ? levels : levels - 1;
+    image.width = static_cast<std::int32_t>(bitmap->width);
+    image.height = static_cast<std::int32_t>(bitmap->rows);
+    image.coverage.resize(std::size_t(bitmap->width) * bitmap->rows);
+    const int pitch = bitmap->pitch < 0 ? -bitmap->pitch : bitmap->pitch;
+    for (unsigned row = 0; bitmap->buffer != nullptr && row < bitmap->rows; ++row) {
+        // A negative pitch stores the rows bottom-up.
+        const unsigned char* source =
+            bitmap->buffer +
+            std::size_t(pitch) * (bitmap->pitch < 0 ? bitmap->rows - 1 - row : row);
+        for (unsigned column = 0; column < bitmap->width; ++column) {
+            image.coverage[std::size_t(row) * bitmap->width + column] =
+                static_cast<std::uint8_t>(std::min(source[column] * 255u / divisor, 255u));
+        }
+    }
+    FT_Bitmap_Done(library, &converted);
+    image.advance = static_cast<float>(slot->metrics.horiAdvance) / 64.0f;
+    image.bearingX = static_cast<float>(slot->metrics.horiBearingX) / 64.0f;
+    image.bearingY = static_cast<float>(slot->metrics.horiBearingY) / 64.0f;
+    return true;
 }
 
 types::String Face::getName() const {

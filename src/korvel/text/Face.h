@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvel/object/Object.h"
+#include "korvel/text/GlyphImage.h"
 #include "korvel/types/String.h"
 
 #include <cstdint>
@@ -34,6 +35,10 @@ public:
     // face has none.
     std::uint32_t getGlyph(char32_t character) const;
     bool hasGlyph(char32_t character) const { return getGlyph(character) != 0; }
+
+    // Renders a glyph of the face, hinted as it is shaped, into `image`, whose storage is
+    // reused; false, with an empty image, when the glyph does not load or render.
+    bool render(std::uint32_t glyph, GlyphImage& image);
 
     FT_FaceRec_* getFreetypeFace() const { return face; }
     hb_font_t* getShapingFont() const { return shapingFont; }
