@@ -37,7 +37,9 @@ using korvel::graphics3d::Texture2D;
 // The picture as the demonstration's image view draws it.
 class PictureView : public gui3d::View {
 public:
-    PictureView(const Rect& frame, Texture2D* texture) : View(frame), texture(texture) {}
+    PictureView(const Rect& frame, Texture2D* texture) : View(frame), texture(texture) {
+        setDrawsThroughContextOnly(true);
+    }
 
     bool draw() override {
         context->setImage(texture);
