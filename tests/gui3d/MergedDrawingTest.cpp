@@ -92,6 +92,13 @@ graphics::Rect crowded(int index) {
     return {3.0f + 23.0f * float(index % 10), 4.0f + 13.0f * float(index / 10), 20.0f, 11.0f};
 }
 
+// Buttons over each other, each a pixel or half a pixel off the one before, so that later
+// ones cover all but the edges of earlier ones.
+graphics::Rect nudged(int index) {
+    return {10.0f + float(index % 4), 10.0f + 0.5f * float(index % 3), 170.0f - float(index % 2),
+            40.0f + float(index % 5 == 0)};
+}
+
 // A grey and white 64 x 32 picture.
 TexturePointer stripedTexture() {
     graphics::Image source(graphics::Image::Rgb24, 64, 32);
@@ -160,6 +167,7 @@ TEST_F(MergedDrawingTest, EveryLayoutLooksTheSameMergedAsDrawnViewByView) {
         {"1,000 stacked buttons", 1000, 32.0f, stacked, 500},
         {"1,000 buttons in a panel", 1000, 12.0f, panel, 1000},
         {"buttons whose labels overlap their neighbours", 120, 12.0f, crowded, 37},
+        {"buttons over each other a pixel apart", 40, 32.0f, nudged, 20},
     };
     FontPointer lineFont = demoFont("Lantern.ttf", 32.0f);
     for (const Layout& layout : layouts) {
@@ -178,6 +186,60 @@ TEST_F(MergedDrawingTest, EveryLayoutLooksTheSameMergedAsDrawnViewByView) {
         EXPECT_EQ(differing, 0u);
         EXPECT_GT(lit, plain.size() / 4 / 10) << "the layout drew almost nothing";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// A flat panel over its bounds, merged or drawn at once.
+class Panel : public View {
+public:
+    Panel(const graphics::Rect& frame, bool merged) : View(frame) {
+        setDrawsThroughContextOnly(merged);
+    }
+
+    bool draw() override {
+        const Color ink{0.1f, 0.6f, 0.3f, 0.0f};
+        context->setColor(ink);
+        glColor3f(ink.red, ink.green, ink.blue);
+        context->fillRect(bounds);
+        return true;
+    }
+};
+
+// A panel laid over a button hides it only where it reaches: the button's outline can light
+// pixels just outside its frame, which a panel of the same frame leaves showing.
+TEST_F(MergedDrawingTest, APanelOverAButtonHidesOnlyWhatItCovers) {
+    FontPointer font = demoFont("AccidentalPresidency.otf", 12.0f);
+    const graphics::Rect button{20.0f, 20.0f, 60.0f, 20.0f};
+    const graphics::Rect panels[] = {
+        button,
+        {19.0f, 19.0f, 62.0f, 22.0f},
+        {18.0f, 18.0f, 64.0f, 24.0f},
+        {20.5f, 20.5f, 59.0f, 19.0f},
+        {-10.0f, -10.0f, 300.0f, 300.0f},
+    };
+    for (const graphics::Rect& over : panels) {
+        SCOPED_TRACE(std::to_string(over.x) + ", " + std::to_string(over.width));
+        std::vector<std::uint8_t> frames[2];
+        for (bool merged : {false, true}) {
+            Root root(window->rendering());
+            Button* below = merged ? new Button(button, application::Message{}, "Below")
+                                   : new PlainButton(button, "Below");
+            below->setFont(font.get());
+            root.addView(below);
+            below->release();
+            auto* panel = new Panel(over, merged);
+            root.addView(panel);
+            panel->release();
+            glViewport(0, 0, GlWindow::Width, GlWindow::Height);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            root.draw();
+            std::vector<std::uint8_t>& frame = frames[merged ? 1 : 0];
+            frame.resize(std::size_t(GlWindow::Width) * GlWindow::Height * 4);
+            glReadPixels(0, 0, GlWindow::Width, GlWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                         frame.data());
+        }
+        EXPECT_TRUE(frames[0] == frames[1]);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace korvel::gui3d {
 
@@ -16,8 +18,15 @@ constexpr std::int32_t cellSide = 64;
 // Lines and the edges of quads can colour the pixels next to their vertices.
 constexpr float reach = 1.0f;
 
-bool covers(float left, float top, float right, float bottom) {
-    return right > left && bottom > top;
+bool samePlaces(const void* a, const void* b, std::size_t vertexSize, std::uint32_t count) {
+    const auto* first = static_cast<const unsigned char*>(a);
+    const auto* second = static_cast<const unsigned char*>(b);
+    for (std::uint32_t n = 0; n < count; ++n) {
+        if (std::memcmp(first + n * vertexSize, second + n * vertexSize, 2 * sizeof(float)) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -31,7 +40,9 @@ void Recorder::setArea(std::int32_t newWidth, std::int32_t newHeight) {
         columns = newColumns;
         rows = newRows;
         cells.assign(static_cast<std::size_t>(columns) * rows, Cell{});
+        coverCells.assign(cells.size(), Cell{});
         run = 0;
+        coverRun = 0;
     }
 }
 
@@ -59,10 +70,11 @@ void Recorder::endView() {
         views.pop_back();
         return;
     }
-    view.left = std::max(view.left - reach, 0.0f);
-    view.top = std::max(view.top - reach, 0.0f);
-    view.right = std::min(view.right + reach, static_cast<float>(width));
-    view.bottom = std::min(view.bottom + reach, static_cast<float>(height));
+    Area& area = view.area;
+    area.left = std::max(area.left - reach, 0.0f);
+    area.top = std::max(area.top - reach, 0.0f);
+    area.right = std::min(area.right + reach, static_cast<float>(width));
+    area.bottom = std::min(area.bottom + reach, static_cast<float>(height));
 }
 
 std::uint32_t Recorder::keyOf(Kind kind, graphics3d::Texture2D* texture) {
@@ -75,9 +87,18 @@ std::uint32_t Recorder::keyOf(Kind kind, graphics3d::Texture2D* texture) {
     return static_cast<std::uint32_t>(keys.size() - 1);
 }
 
+void Recorder::Area::widen(float x, float y) {
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+}
+
 void Recorder::add(Kind kind, graphics3d::Texture2D* texture, std::uint32_t vertexCount) {
+    const bool axisAligned = transform.b == 0.0f && transform.c == 0.0f;
     primitives.push_back({static_cast<std::uint32_t>(vertices.size() - vertexCount), vertexCount,
-                          keyOf(kind, texture), -1});
+                          keyOf(kind, texture), -1, open, axisAligned, false});
+    open = noArea;
 }
 
 // One vertex in clip coordinates, computed as GL's vertex transform computes it, widening
@@ -88,11 +109,8 @@ void Recorder::put(float x, float y, float s, float t, const Color& color) {
     vertices.push_back({clipX, clipY, s, t, color.red, color.green, color.blue});
     const float rootX = transform.a * x + transform.b * y + transform.tx;
     const float rootY = transform.c * x + transform.d * y + transform.ty;
-    ViewRecord& view = views.back();
-    view.left = std::min(view.left, rootX);
-    view.top = std::min(view.top, rootY);
-    view.right = std::max(view.right, rootX);
-    view.bottom = std::max(view.bottom, rootY);
+    views.back().area.widen(rootX, rootY);
+    open.widen(rootX, rootY);
 }
 
 void Recorder::fill(const graphics::Rect& r, const Color& color) {
@@ -140,6 +158,7 @@ void Recorder::submit(graphics3d::MatrixStack& matrixStack) {
         views.clear();
         return;
     }
+    hideCovered();
     plan();
     draw(matrixStack);
     discard();
@@ -151,7 +170,13 @@ void Recorder::plan() {
     ++run;
     for (std::size_t n = 0; n < views.size(); ++n) {
         const ViewRecord& view = views[n];
-        const bool reachesArea = covers(view.left, view.top, view.right, view.bottom);
+        const bool shown = std::any_of(
+            primitives.begin() + view.firstPrimitive, primitives.begin() + view.endPrimitive,
+            [](const Primitive& primitive) { return !primitive.hidden; });
+        if (!shown) {
+            continue;
+        }
+        const bool reachesArea = !view.area.isEmpty();
         if (reachesArea && overlapsRun(view)) {
             runStart = batches.size();
             ++run;
@@ -171,6 +196,9 @@ void Recorder::placeInRun(const ViewRecord& view, std::size_t runStart) {
     bool placed = false;
     for (std::uint32_t p = view.firstPrimitive; p < view.endPrimitive; ++p) {
         Primitive& primitive = primitives[p];
+        if (primitive.hidden) {
+            continue;
+        }
         std::size_t b = at;
         if (!placed || batches[b].key != primitive.key) {
             b = placed ? at + 1 : at;
@@ -193,11 +221,14 @@ void Recorder::placeInRun(const ViewRecord& view, std::size_t runStart) {
 // Calls `visit` with the index of each cell the view's area reaches into, until it returns
 // true.
 template <typename Visit>
-bool Recorder::anyCellOf(const ViewRecord& view, Visit visit) const {
-    const auto firstColumn = static_cast<std::int32_t>(view.left) / cellSide;
-    const auto lastColumn = std::min(static_cast<std::int32_t>(view.right) / cellSide, columns - 1);
-    const auto firstRow = static_cast<std::int32_t>(view.top) / cellSide;
-    const auto lastRow = std::min(static_cast<std::int32_t>(view.bottom) / cellSide, rows - 1);
+bool Recorder::anyCellOf(const Area& area, Visit visit) const {
+    const auto cellOf = [](float at, std::int32_t count) {
+        return std::clamp(static_cast<std::int32_t>(at) / cellSide, 0, count - 1);
+    };
+    const std::int32_t firstColumn = cellOf(std::max(area.left, 0.0f), columns);
+    const std::int32_t lastColumn = cellOf(std::max(area.right, 0.0f), columns);
+    const std::int32_t firstRow = cellOf(std::max(area.top, 0.0f), rows);
+    const std::int32_t lastRow = cellOf(std::max(area.bottom, 0.0f), rows);
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
             if (visit(static_cast<std::size_t>(row * columns + column))) {
@@ -208,16 +239,81 @@ bool Recorder::anyCellOf(const ViewRecord& view, Visit visit) const {
     return false;
 }
 
+// From the last primitive back, each one whose pixels all lie outside the frame buffer or
+// under a later opaque primitive is hidden: nothing drawn after it could show through.
+void Recorder::hideCovered() {
+    ++coverRun;
+    coverEntries.clear();
+    for (auto n = static_cast<std::int32_t>(primitives.size()) - 1; n >= 0; --n) {
+        Primitive& primitive = primitives[static_cast<std::size_t>(n)];
+        primitive.hidden = isCovered(primitive);
+        const Kind kind = keys[primitive.key].kind;
+        if (!primitive.hidden && (kind == Fills || kind == Outlines)) {
+            enterCoverer(n);
+        }
+    }
+}
+
+// Covered by a later primitive of the same kind on exactly the same places, which gives the
+// same pixels, or by a later axis-aligned fill that reaches a pixel past all of its pixels.
+bool Recorder::isCovered(const Primitive& primitive) const {
+    const Area& area = primitive.area;
+    if (area.right + reach <= 0.0f || area.bottom + reach <= 0.0f ||
+        area.left - reach >= static_cast<float>(width) ||
+        area.top - reach >= static_cast<float>(height)) {
+        return true;
+    }
+    if (cells.empty()) {
+        return false;
+    }
+    const Area corner{area.left - reach, area.top - reach, area.left - reach, area.top - reach};
+    const Kind kind = keys[primitive.key].kind;
+    return anyCellOf(corner, [&](std::size_t c) {
+        const Cell& cell = coverCells[c];
+        if (cell.run != coverRun) {
+            return false;
+        }
+        for (std::int32_t e = cell.head; e >= 0;
+             e = coverEntries[static_cast<std::size_t>(e)].next) {
+            const Primitive& later = primitives[static_cast<std::size_t>(
+                coverEntries[static_cast<std::size_t>(e)].view)];
+            const Kind laterKind = keys[later.key].kind;
+            if (laterKind == kind && later.vertexCount == primitive.vertexCount &&
+                samePlaces(&vertices[later.firstVertex], &vertices[primitive.firstVertex],
+                           sizeof(Vertex), primitive.vertexCount)) {
+                return true;
+            }
+            const Area& over = later.area;
+            if (laterKind == Fills && later.axisAligned && over.left + reach <= area.left - reach &&
+                area.right + reach <= over.right - reach && over.top + reach <= area.top - reach &&
+                area.bottom + reach <= over.bottom - reach) {
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+void Recorder::enterCoverer(std::int32_t n) {
+    const Area& area = primitives[static_cast<std::size_t>(n)].area;
+    const Area reached{area.left - reach, area.top - reach, area.right + reach,
+                       area.bottom + reach};
+    anyCellOf(reached, [&](std::size_t c) {
+        enlist(coverCells[c], coverEntries, coverRun, n);
+        return false;
+    });
+}
+
 bool Recorder::overlapsRun(const ViewRecord& view) const {
-    return anyCellOf(view, [&](std::size_t c) {
+    return anyCellOf(view.area, [&](std::size_t c) {
         const Cell& cell = cells[c];
         if (cell.run != run) {
             return false;
         }
         for (std::int32_t e = cell.head; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
-            const ViewRecord& other = views[static_cast<std::size_t>(entries[e].view)];
-            if (view.left < other.right && other.left < view.right && view.top < other.bottom &&
-                other.top < view.bottom) {
+            const Area& other = views[static_cast<std::size_t>(entries[e].view)].area;
+            if (view.area.left < other.right && other.left < view.area.right &&
+                view.area.top < other.bottom && other.top < view.area.bottom) {
                 return true;
             }
         }
@@ -226,16 +322,21 @@ bool Recorder::overlapsRun(const ViewRecord& view) const {
 }
 
 void Recorder::enterRun(std::int32_t n) {
-    anyCellOf(views[static_cast<std::size_t>(n)], [&](std::size_t c) {
-        Cell& cell = cells[c];
-        if (cell.run != run) {
-            cell.run = run;
-            cell.head = -1;
-        }
-        entries.push_back({n, cell.head});
-        cell.head = static_cast<std::int32_t>(entries.size() - 1);
+    anyCellOf(views[static_cast<std::size_t>(n)].area, [&](std::size_t c) {
+        enlist(cells[c], entries, run, n);
         return false;
     });
+}
+
+// A cell's list from an earlier run is empty in this one.
+void Recorder::enlist(Cell& cell, std::vector<CellEntry>& entries, std::uint32_t run,
+                      std::int32_t item) {
+    if (cell.run != run) {
+        cell.run = run;
+        cell.head = -1;
+    }
+    entries.push_back({item, cell.head});
+    cell.head = static_cast<std::int32_t>(entries.size() - 1);
 }
 
 // The batches' vertices in drawing order, drawn from client-side arrays; neighbouring

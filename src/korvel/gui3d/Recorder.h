@@ -5,6 +5,7 @@
 #include "korvel/gui3d/Color.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace korvel::graphics3d {
@@ -73,22 +74,34 @@ private:
         bool operator==(const Key&) const = default;
     };
 
+    // Left, top, right and bottom in the Root's coordinates.
+    struct Area {
+        float left;
+        float top;
+        float right;
+        float bottom;
+
+        void widen(float x, float y);
+        bool isEmpty() const { return !(right > left && bottom > top); }
+    };
+
     struct Primitive {
         std::uint32_t firstVertex;
         std::uint32_t vertexCount;
         std::uint32_t key;
         std::int32_t next;
+        // What its vertices span; for a fill with an axis-aligned transform, its rectangle.
+        Area area;
+        bool axisAligned;
+        // Wholly painted over by later opaque primitives, or outside the frame buffer.
+        bool hidden;
     };
 
     struct ViewRecord {
         std::uint32_t firstPrimitive;
         std::uint32_t endPrimitive;
-        // Where the view's primitives can reach, inside the tested area: left, top, right,
-        // bottom; empty when right <= left or bottom <= top.
-        float left;
-        float top;
-        float right;
-        float bottom;
+        // Where the view's primitives can reach, inside the tested area; possibly empty.
+        Area area;
     };
 
     struct Batch {
@@ -115,7 +128,12 @@ private:
     void plan();
     void placeInRun(const ViewRecord& view, std::size_t runStart);
     template <typename Visit>
-    bool anyCellOf(const ViewRecord& view, Visit visit) const;
+    bool anyCellOf(const Area& area, Visit visit) const;
+    void hideCovered();
+    bool isCovered(const Primitive& primitive) const;
+    void enterCoverer(std::int32_t index);
+    static void enlist(Cell& cell, std::vector<CellEntry>& entries, std::uint32_t run,
+                       std::int32_t item);
     bool overlapsRun(const ViewRecord& view) const;
     void enterRun(std::int32_t view);
     void draw(graphics3d::MatrixStack& matrixStack);
@@ -137,6 +155,16 @@ private:
     std::uint32_t run = 0;
     std::vector<Cell> cells;
     std::vector<CellEntry> entries;
+    // The same grid listing the later opaque fills and outlines that may paint over a
+    // primitive.
+    std::uint32_t coverRun = 0;
+    std::vector<Cell> coverCells;
+    std::vector<CellEntry> coverEntries;
+    // The area of the primitive being recorded.
+    Area open{};
+    static constexpr Area noArea{
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
 };
 
 } // namespace korvel::gui3d
