@@ -218,8 +218,15 @@ bool Root::onMouseButton(const graphics::Point& point, unsigned state) {
     });
 }
 
-bool Root::onMouseWheel(float, unsigned) {
-    return false;
+// The wheel goes to the view that has the pointer, or the one under it that took the last
+// move.
+bool Root::onMouseWheel(float distance, unsigned state) {
+    View* over = capture != nullptr ? capture : hover;
+    if (over == nullptr) {
+        return false;
+    }
+    auto hold = object::Ref<View>::share(over);
+    return over->onMouseWheel(distance, state);
 }
 
 bool Root::onMouseEntered(const graphics::Point& point, unsigned state) {

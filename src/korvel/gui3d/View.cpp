@@ -114,6 +114,10 @@ bool View::onCaptureLost() {
     return true;
 }
 
+bool View::onMouseWheel(float, unsigned) {
+    return false;
+}
+
 void View::invalidate() {
     if (root != nullptr) {
         root->invalidate();

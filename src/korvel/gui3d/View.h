@@ -61,6 +61,9 @@ public:
     // Called when the pointer the view took ends up free again: on the release, through
     // Root::releaseCapture() or when the window loses the pointer.
     virtual bool onCaptureLost();
+    // A turn of the wheel over the view, or while it has the pointer: `distance` is 120 a
+    // notch, negative towards the user. False leaves it untaken; that is the default.
+    virtual bool onMouseWheel(float distance, unsigned state);
 
     // Asks the Root for a frame because the view's look has changed; nothing while the view
     // is in no Root.

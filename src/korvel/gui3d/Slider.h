@@ -1,0 +1,82 @@
+#pragma once
+
+#include "korvel/gui3d/ValueControl.h"
+
+#include <cstdint>
+
+namespace korvel::gui3d {
+
+// A thumb on a track, horizontal with its minimum at the left or vertical with its maximum
+// at the top. The value is kept between the minimum and the maximum, on the grid of the step
+// from the minimum (the maximum too is a stop when the step does not divide the range); a
+// step of 0 leaves it continuous. Dragging the thumb (the slider takes the pointer, so the
+// drag may leave the window), a press on the track (a page towards the pointer), the wheel
+// (a step a notch), the arrow keys (a step), Page Up and Page Down (a page), Home and End
+// change it; each change sends the message with the new value.
+class Slider : public ValueControl {
+public:
+    enum Orientation : std::uint8_t { Horizontal, Vertical };
+
+    // The thumb's length along the track, in pixels.
+    static constexpr float ThumbLength = 12.0f;
+
+    Slider(const graphics::Rect& frame, Orientation orientation);
+    Slider(const graphics::Rect& frame, const application::Message& message,
+           Orientation orientation);
+
+    types::String getClassName() const override;
+    bool draw() override;
+    bool onKeyDown(int key) override;
+    bool onKeyRepeat(int key) override;
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override;
+    bool onMouseButton(const graphics::Point& point, unsigned state) override;
+    bool onMouseEntered(const graphics::Point& point, unsigned state) override;
+    bool onMouseLeft() override;
+    bool onCaptureLost() override;
+    bool onMouseWheel(float distance, unsigned state) override;
+
+    // A maximum below the minimum is taken as the minimum. The value follows; none of these
+    // sends anything.
+    void setRange(double newMinimum, double newMaximum);
+    // A negative step counts as 0.
+    void setStep(double newStep);
+    // What Page Up, Page Down and a press on the track move by; at first a tenth of the range.
+    void setPage(double newPage);
+    void setValue(double newValue);
+
+    Orientation getOrientation() const { return orientation; }
+    double getMinimum() const { return minimum; }
+    double getMaximum() const { return maximum; }
+    double getStep() const { return step; }
+    double getPage() const { return page; }
+    double getValue() const { return value; }
+    bool isDragging() const { return dragging; }
+    // Where the thumb is drawn, in the slider's coordinates.
+    graphics::Rect getThumb() const;
+    // The value `candidate` is kept at: clamped, then on the step's grid.
+    double snap(double candidate) const;
+
+private:
+    // A change by the user: snapped, and sent when it changes the value.
+    void change(double candidate);
+    // The grid's next stop above `from`, or below it for a negative `direction`.
+    double nextStop(double from, int direction) const;
+    bool moveByKey(int key);
+    // The position along the track, from 0 at the minimum's end to 1 at the maximum's.
+    double fractionAt(const graphics::Point& point) const;
+    double fraction() const;
+    float along(const graphics::Point& point) const;
+
+    Orientation orientation;
+    double minimum = 0.0;
+    double maximum = 100.0;
+    double step = 1.0;
+    double page = 10.0;
+    double value = 0.0;
+    bool dragging = false;
+    bool pointerOver = false;
+    // Where along the thumb the drag took it.
+    float grab = 0.0f;
+};
+
+} // namespace korvel::gui3d
