@@ -155,7 +155,10 @@ private:
     static LRESULT CALLBACK count(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = CallWindowProcA(reinterpret_cast<WNDPROC>(counting->rootProcedure), handle,
                                          message, wParam, lParam);
-        ++counting->seen[message];
+        // Keys held with Alt count as the others.
+        ++counting->seen[message == WM_SYSKEYDOWN ? WM_KEYDOWN
+                         : message == WM_SYSKEYUP ? WM_KEYUP
+                                                  : message];
         return result;
     }
 

@@ -485,6 +485,13 @@ LRESULT Root::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LPAR
         }
         return passOn(handle, message, wParam, lParam);
     }
+    if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) {
+        // Keys held with Alt reach the views too (Alt+Down opens a list); the window's own
+        // procedure still sees them, for what the system does with them.
+        dispatch(
+            gui::input::decode(message == WM_SYSKEYDOWN ? WM_KEYDOWN : WM_KEYUP, wParam, lParam));
+        return passOn(handle, message, wParam, lParam);
+    }
     gui::input::Event event = gui::input::decode(message, wParam, lParam);
     if (event.kind == gui::input::Event::None) {
         return passOn(handle, message, wParam, lParam);

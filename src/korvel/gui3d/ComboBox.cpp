@@ -1,0 +1,188 @@
+#include "korvel/gui3d/ComboBox.h"
+
+#include "korvel/gui/Input.h"
+#include "korvel/gui3d/ComboList.h"
+#include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Root.h"
+#include "korvel/gui3d/Theme.h"
+
+#include "platform/user.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvel::gui3d {
+
+namespace {
+
+// The arrow's width; it points down, half as high.
+constexpr float ArrowWidth = 8.0f;
+
+void useColor(const Color& color) {
+    glColor3f(color.red, color.green, color.blue);
+}
+
+} // namespace
+
+ComboBox::ComboBox(const graphics::Rect& frame) : ComboBox(frame, application::Message()) {}
+
+ComboBox::ComboBox(const graphics::Rect& frame, const application::Message& message)
+    : ValueControl(frame, message), shown("") {}
+
+ComboBox::~ComboBox() {
+    close();
+}
+
+types::String ComboBox::getClassName() const {
+    return ValueControl::getClassName() + ":ComboBox";
+}
+
+bool ComboBox::draw() {
+    if (context == nullptr) {
+        return true;
+    }
+    const Theme& look = getTheme();
+    fit();
+    useColor(look.controlBackground);
+    context->fillRect(bounds);
+    useColor(look.button[pointerOver || isOpen() ? 1 : 0].outline);
+    context->strokeRect(bounds);
+    const Color& arrow = look.button[0].text;
+    useColor(arrow);
+    float left = bounds.x + bounds.width - look.padding - ArrowWidth;
+    float top = bounds.y + std::round((bounds.height - ArrowWidth * 0.5f) * 0.5f);
+    for (float row = 0.0f; row < ArrowWidth * 0.5f; row += 1.0f) {
+        context->fillRect({left + row, top + row, ArrowWidth - 2.0f * row, 1.0f});
+    }
+    drawFocusRing();
+    const FontMetrics& metrics = shown.getMetrics();
+    float middle = (bounds.height - metrics.getAscent() - metrics.getDescent()) * 0.5f;
+    shown.draw(*context,
+               {bounds.x + look.padding, std::round(bounds.y + middle + metrics.getAscent())},
+               look.button[0].text);
+    return true;
+}
+
+bool ComboBox::onResized(const graphics::Size&) {
+    close();
+    fit();
+    return true;
+}
+
+bool ComboBox::onKeyDown(int key) {
+    bool alt = (gui::input::keyModifiers() & (gui::input::LeftAlt | gui::input::RightAlt)) != 0;
+    if (key == VK_SPACE || (key == VK_DOWN && alt)) {
+        open();
+    }
+    return true;
+}
+
+bool ComboBox::onMouseButton(const graphics::Point&, unsigned state) {
+    if ((state & gui::input::LeftDown) != 0) {
+        open();
+    }
+    return true;
+}
+
+bool ComboBox::onMouseEntered(const graphics::Point&, unsigned) {
+    if (!pointerOver) {
+        pointerOver = true;
+        invalidate();
+    }
+    return true;
+}
+
+bool ComboBox::onMouseLeft() {
+    pointerOver = false;
+    invalidate();
+    return true;
+}
+
+bool ComboBox::onDetached() {
+    close();
+    return true;
+}
+
+void ComboBox::addItem(const char* text) {
+    items.push_back(std::make_unique<TextLine>(text));
+    if (current < 0) {
+        setCurrent(0);
+    }
+    invalidate();
+}
+
+void ComboBox::setFont(freetype::Font* newFont) {
+    font = newFont;
+    fit();
+    invalidate();
+}
+
+freetype::Font* ComboBox::getEffectiveFont() const {
+    return font != nullptr ? font : getTheme().font.get();
+}
+
+void ComboBox::setCurrent(int index) {
+    current = index >= 0 && index < count() ? index : -1;
+    shown.setText(current >= 0 ? items[static_cast<std::size_t>(current)]->getText().c_str() : "");
+    invalidate();
+}
+
+bool ComboBox::open() {
+    if (items.empty() || root == nullptr || list) {
+        return false;
+    }
+    int rows = std::min(count(), VisibleRows);
+    float height = frame.height * static_cast<float>(rows);
+    float below = frame.y + frame.height;
+    float y =
+        below + height <= root->getSize().height || frame.y < height ? below : frame.y - height;
+    list = object::Ref<ComboList>::adopt(
+        new ComboList(*this, {frame.x, y, frame.width, height}, std::max(current, 0)));
+    if (!root->addPopup(list.get())) {
+        list = {};
+        return false;
+    }
+    invalidate();
+    return true;
+}
+
+void ComboBox::close() {
+    if (list) {
+        object::Ref<ComboList> closing = std::move(list);
+        closing->box = nullptr;
+        if (Root* holder = closing->getRoot()) {
+            holder->removeView(closing.get());
+        }
+        invalidate();
+    }
+}
+
+void ComboBox::take(int index) {
+    auto hold = object::Ref<ComboBox>::share(this);
+    close();
+    if (index != current && index >= 0 && index < count()) {
+        setCurrent(index);
+        onChanged(index);
+    }
+}
+
+void ComboBox::listClosed() {
+    list = {};
+    invalidate();
+}
+
+void ComboBox::fit() {
+    freetype::Font* effective = getEffectiveFont();
+    const float padding = getTheme().padding;
+    float width = bounds.width - 3.0f * padding - ArrowWidth;
+    shown.setFont(effective);
+    shown.fit(width, true);
+    for (std::unique_ptr<TextLine>& item : items) {
+        item->setFont(effective);
+        item->fit(bounds.width - 2.0f * padding, true);
+    }
+}
+
+} // namespace korvel::gui3d

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "korvel/gui3d/TextLine.h"
+#include "korvel/gui3d/ValueControl.h"
+#include "korvel/object/Ref.h"
+
+#include <memory>
+#include <vector>
+
+namespace korvel::gui3d {
+
+class ComboList;
+
+// The current choice of a list, with an arrow. A click, Space or Alt+Down opens the list in
+// the Root's popup layer below the box (above it when there is no room below), rows as high
+// as the box and at most `VisibleRows` of them at a time. There the pointer and Up and Down
+// choose, Enter or a click takes the choice, which the box sends as its value (the item's
+// place); Escape or a press outside closes the list and keeps the old choice. The wheel
+// scrolls a long list, which opens with the current choice in view. An empty box opens no
+// list and its choice is -1.
+class ComboBox : public ValueControl {
+public:
+    static constexpr int VisibleRows = 8;
+
+    explicit ComboBox(const graphics::Rect& frame);
+    ComboBox(const graphics::Rect& frame, const application::Message& message);
+    ~ComboBox() override;
+
+    types::String getClassName() const override;
+    bool draw() override;
+    bool onResized(const graphics::Size& size) override;
+    bool onKeyDown(int key) override;
+    bool onMouseButton(const graphics::Point& point, unsigned state) override;
+    bool onMouseEntered(const graphics::Point& point, unsigned state) override;
+    bool onMouseLeft() override;
+    bool onDetached() override;
+
+    // Appended; the first item added becomes the choice.
+    void addItem(const char* text);
+    // The font must outlive the box; null takes the theme's.
+    void setFont(freetype::Font* newFont);
+    // Sends nothing; an index out of the list chooses nothing (-1).
+    void setCurrent(int index);
+    // False when the box is empty, in no Root or open already.
+    bool open();
+    void close();
+
+    int getCurrent() const { return current; }
+    int count() const { return static_cast<int>(items.size()); }
+    const TextLine& getItem(int index) const { return *items[static_cast<std::size_t>(index)]; }
+    const TextLine& getShown() const { return shown; }
+    bool isOpen() const { return static_cast<bool>(list); }
+    ComboList* getList() const { return list.get(); }
+    freetype::Font* getEffectiveFont() const;
+
+private:
+    friend class ComboList;
+
+    // The list took the item at `index`: the list closes and a new choice is sent.
+    void take(int index);
+    // The list has left the Root, by the box or by the Root.
+    void listClosed();
+    void fit();
+
+    std::vector<std::unique_ptr<TextLine>> items;
+    TextLine shown;
+    freetype::Font* font = nullptr;
+    int current = -1;
+    bool pointerOver = false;
+    object::Ref<ComboList> list;
+};
+
+} // namespace korvel::gui3d

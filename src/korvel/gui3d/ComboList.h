@@ -1,0 +1,43 @@
+#pragma once
+
+#include "korvel/gui3d/View.h"
+
+namespace korvel::gui3d {
+
+class ComboBox;
+
+// The open list of a combo box, in the popup layer: the rows from `first`, the highlighted
+// one filled.
+class ComboList : public View {
+public:
+    ComboList(ComboBox& box, const graphics::Rect& frame, int highlighted);
+
+    types::String getClassName() const override;
+    bool draw() override;
+    bool onKeyDown(int key) override;
+    bool onKeyRepeat(int key) override;
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override;
+    bool onMouseButton(const graphics::Point& point, unsigned state) override;
+    bool onMouseWheel(float distance, unsigned state) override;
+    bool onDetached() override;
+
+    int getHighlighted() const { return highlighted; }
+    int getFirst() const { return first; }
+    int getRows() const;
+
+private:
+    friend class ComboBox;
+
+    float rowHeight() const;
+    // The highlight on `index`, scrolled into view.
+    void highlight(int index);
+    void scrollTo(int row);
+    int rowAt(const graphics::Point& point) const;
+
+    // Cleared by the box when it goes first.
+    ComboBox* box;
+    int highlighted;
+    int first = 0;
+};
+
+} // namespace korvel::gui3d
