@@ -1,9 +1,8 @@
 #include "korvel/gui3d/CheckBox.h"
 
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Theme.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +50,7 @@ void CheckBox::drawIndicator(const graphics::Rect& square, const Theme& look) {
         mark.height = bar;
     }
     const Color& accent = look.button[2].fill;
-    glColor3f(accent.red, accent.green, accent.blue);
+    useColor(*context, accent);
     context->fillRect(mark);
 }
 

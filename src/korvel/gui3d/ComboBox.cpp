@@ -3,12 +3,11 @@
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/ComboList.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Root.h"
 #include "korvel/gui3d/Theme.h"
 
 #include "platform/user.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,16 +19,14 @@ namespace {
 // The arrow's width; it points down, half as high.
 constexpr float ArrowWidth = 8.0f;
 
-void useColor(const Color& color) {
-    glColor3f(color.red, color.green, color.blue);
-}
-
 } // namespace
 
 ComboBox::ComboBox(const graphics::Rect& frame) : ComboBox(frame, application::Message()) {}
 
 ComboBox::ComboBox(const graphics::Rect& frame, const application::Message& message)
-    : ValueControl(frame, message), shown("") {}
+    : ValueControl(frame, message), shown("") {
+    setDrawsThroughContextOnly(true);
+}
 
 ComboBox::~ComboBox() {
     close();
@@ -45,12 +42,12 @@ bool ComboBox::draw() {
     }
     const Theme& look = getTheme();
     fit();
-    useColor(look.controlBackground);
+    useColor(*context, look.controlBackground);
     context->fillRect(bounds);
-    useColor(look.button[pointerOver || isOpen() ? 1 : 0].outline);
+    useColor(*context, look.button[pointerOver || isOpen() ? 1 : 0].outline);
     context->strokeRect(bounds);
     const Color& arrow = look.button[0].text;
-    useColor(arrow);
+    useColor(*context, arrow);
     float left = bounds.x + bounds.width - look.padding - ArrowWidth;
     float top = bounds.y + std::round((bounds.height - ArrowWidth * 0.5f) * 0.5f);
     for (float row = 0.0f; row < ArrowWidth * 0.5f; row += 1.0f) {

@@ -3,12 +3,11 @@
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/ComboBox.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Theme.h"
 #include "korvel/object/Ref.h"
 
 #include "platform/user.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@ namespace korvel::gui3d {
 
 ComboList::ComboList(ComboBox& box, const graphics::Rect& frame, int highlighted)
     : View(frame), box(&box), highlighted(highlighted) {
+    setDrawsThroughContextOnly(true);
     // The current choice in view, in the middle when the list scrolls.
     scrollTo(highlighted - getRows() / 2);
 }
@@ -40,18 +40,17 @@ bool ComboList::draw() {
     }
     const Theme& look = box->getTheme();
     const float height = rowHeight();
-    glColor3f(look.controlBackground.red, look.controlBackground.green,
-              look.controlBackground.blue);
+    useColor(*context, look.controlBackground);
     context->fillRect(bounds);
     int row = highlighted - first;
     if (row >= 0 && row < getRows()) {
         const Color& fill = look.button[1].fill;
-        glColor3f(fill.red, fill.green, fill.blue);
+        useColor(*context, fill);
         context->fillRect(
             {bounds.x, bounds.y + height * static_cast<float>(row), bounds.width, height});
     }
     const Color& outline = look.button[1].outline;
-    glColor3f(outline.red, outline.green, outline.blue);
+    useColor(*context, outline);
     context->strokeRect(bounds);
     for (int i = 0; i < getRows(); ++i) {
         TextLine& line = *box->items[static_cast<std::size_t>(first + i)];

@@ -12,6 +12,7 @@ constexpr float BaselineDrop = 0.33f;
 } // namespace
 
 Label::Label(const graphics::Rect& frame, const char* text) : View(frame), line(text) {
+    setDrawsThroughContextOnly(true);
     fit();
 }
 

@@ -1,8 +1,7 @@
 #include "korvel/gui3d/ProgressBar.h"
 
 #include "korvel/gui3d/Context.h"
-
-#include <GL/gl.h>
+#include "korvel/gui3d/Paint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +11,15 @@ namespace korvel::gui3d {
 namespace {
 
 void fill(Context& context, const Color& color, const graphics::Rect& r) {
-    glColor3f(color.red, color.green, color.blue);
+    useColor(context, color);
     context.fillRect(r);
 }
 
 } // namespace
 
-ProgressBar::ProgressBar(const graphics::Rect& frame) : View(frame) {}
+ProgressBar::ProgressBar(const graphics::Rect& frame) : View(frame) {
+    setDrawsThroughContextOnly(true);
+}
 
 types::String ProgressBar::getClassName() const {
     return View::getClassName() + ":ProgressBar";
@@ -33,7 +34,7 @@ bool ProgressBar::draw() {
     if (filled > 0.0f) {
         fill(*context, colors.bar, {bounds.x, bounds.y, filled, bounds.height});
     }
-    glColor3f(colors.outline.red, colors.outline.green, colors.outline.blue);
+    useColor(*context, colors.outline);
     context->strokeRect(bounds);
     return true;
 }

@@ -1,12 +1,11 @@
 #include "korvel/gui3d/RadioButton.h"
 
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Root.h"
 #include "korvel/gui3d/Theme.h"
 
 #include "platform/user.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -16,7 +15,7 @@ namespace {
 
 // A disc of `diameter` centred in `square`, one row of whole pixels at a time.
 void fillDisc(Context& context, const graphics::Rect& square, float diameter, const Color& color) {
-    glColor3f(color.red, color.green, color.blue);
+    useColor(context, color);
     float radius = diameter * 0.5f;
     float centreX = square.x + square.width * 0.5f;
     float top = square.y + std::round((square.height - diameter) * 0.5f);

@@ -2,13 +2,12 @@
 
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Root.h"
 #include "korvel/gui3d/Theme.h"
 #include "korvel/object/Ref.h"
 
 #include "platform/user.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +21,6 @@ constexpr float TrackThickness = 4.0f;
 // Below this a value counts as on the grid, against rounding in its arithmetic.
 constexpr double GridSlack = 1e-9;
 
-void useColor(const Color& color) {
-    glColor3f(color.red, color.green, color.blue);
-}
-
 } // namespace
 
 Slider::Slider(const graphics::Rect& frame, Orientation orientation)
@@ -33,7 +28,9 @@ Slider::Slider(const graphics::Rect& frame, Orientation orientation)
 
 Slider::Slider(const graphics::Rect& frame, const application::Message& message,
                Orientation orientation)
-    : ValueControl(frame, message), orientation(orientation) {}
+    : ValueControl(frame, message), orientation(orientation) {
+    setDrawsThroughContextOnly(true);
+}
 
 types::String Slider::getClassName() const {
     return ValueControl::getClassName() + ":Slider";
@@ -52,13 +49,13 @@ bool Slider::draw() {
         track.x += std::round((bounds.width - TrackThickness) * 0.5f);
         track.width = std::min(TrackThickness, bounds.width);
     }
-    useColor(look.controlBackground);
+    useColor(*context, look.controlBackground);
     context->fillRect(track);
     const ButtonColors& thumbColors = look.button[dragging ? 2 : pointerOver ? 1 : 0];
     graphics::Rect thumb = getThumb();
-    useColor(thumbColors.fill);
+    useColor(*context, thumbColors.fill);
     context->fillRect(thumb);
-    useColor(thumbColors.outline);
+    useColor(*context, thumbColors.outline);
     context->strokeRect(thumb);
     drawFocusRing();
     return true;

@@ -2,8 +2,7 @@
 
 #include "korvel/gui3d/Context.h"
 #include "korvel/gui3d/FontMap.h"
-
-#include <GL/gl.h>
+#include "korvel/gui3d/Paint.h"
 
 namespace korvel::gui3d {
 
@@ -55,8 +54,7 @@ void TextLine::draw(Context& context, const graphics::Point& baseline, const Col
         fontMap = context.fontCache.get(font);
         fontMap->acquire();
     }
-    context.setColor(color);
-    glColor3f(color.red, color.green, color.blue);
+    useColor(context, color);
     context.setFontMap(fontMap);
     context.drawText(baseline, shown.c_str());
 }

@@ -2,12 +2,11 @@
 
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Theme.h"
 #include "korvel/object/Ref.h"
 
 #include "platform/user.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +18,11 @@ namespace {
 // The indicator's side at most, in pixels.
 constexpr float IndicatorSide = 18.0f;
 
-void useColor(const Color& color) {
-    glColor3f(color.red, color.green, color.blue);
-}
-
 } // namespace
 
 Toggle::Toggle(const graphics::Rect& frame, const application::Message& message, const char* label)
     : ValueControl(frame, message), line(label) {
+    setDrawsThroughContextOnly(true);
     fit();
 }
 
@@ -47,9 +43,10 @@ bool Toggle::draw() {
 }
 
 void Toggle::drawFrame(const graphics::Rect& square, const Theme& look) {
-    useColor(isPressed() ? look.button[1].fill : look.controlBackground);
+    useColor(*context, isPressed() ? look.button[1].fill : look.controlBackground);
     context->fillRect(square);
-    useColor(isPressed() || pointerOver ? look.button[1].outline : look.button[0].outline);
+    useColor(*context,
+             isPressed() || pointerOver ? look.button[1].outline : look.button[0].outline);
     context->strokeRect(square);
 }
 
