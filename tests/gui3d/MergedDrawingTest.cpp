@@ -230,13 +230,13 @@ TEST_F(MergedDrawingTest, APanelOverAButtonHidesOnlyWhatItCovers) {
             auto* panel = new Panel(over, merged);
             root.addView(panel);
             panel->release();
-            glViewport(0, 0, GlWindow::Width, GlWindow::Height);
+            glViewport(0, 0, RootWindow::Width, RootWindow::Height);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
             root.draw();
             std::vector<std::uint8_t>& frame = frames[merged ? 1 : 0];
-            frame.resize(std::size_t(GlWindow::Width) * GlWindow::Height * 4);
-            glReadPixels(0, 0, GlWindow::Width, GlWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
+            frame.resize(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
+            glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
                          frame.data());
         }
         EXPECT_TRUE(frames[0] == frames[1]);
