@@ -4,6 +4,7 @@
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/Context.h"
 #include "korvel/gui3d/FontMap.h"
+#include "korvel/gui3d/FontMetrics.h"
 #include "korvel/object/Ref.h"
 
 #include "platform/user.h"
@@ -146,6 +147,13 @@ bool Button::onFocusLost() {
         }
     }
     return true;
+}
+
+graphics::Size Button::getPreferredSize() const {
+    const Theme& look = getTheme();
+    FontMetrics metrics(font != nullptr ? font : look.font.get());
+    return {metrics.advance(label.c_str()) + 2.0f * look.padding,
+            metrics.getHeight() + 2.0f * look.padding};
 }
 
 bool Button::onPressed() {

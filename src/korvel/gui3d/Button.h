@@ -47,6 +47,9 @@ public:
     bool onMouseLeft() override;
     bool onFocusLost() override;
 
+    // The label's advance and the font's nominal height, with the theme's padding around.
+    graphics::Size getPreferredSize() const override;
+
     virtual bool onPressed();
     virtual bool onReleased();
 

@@ -120,6 +120,16 @@ freetype::Font* ComboBox::getEffectiveFont() const {
     return font != nullptr ? font : getTheme().font.get();
 }
 
+graphics::Size ComboBox::getPreferredSize() const {
+    const float padding = getTheme().padding;
+    FontMetrics metrics(getEffectiveFont());
+    float widest = 0.0f;
+    for (const std::unique_ptr<TextLine>& item : items) {
+        widest = std::max(widest, metrics.advance(item->getText().c_str()));
+    }
+    return {widest + 3.0f * padding + ArrowWidth, metrics.getHeight() + 2.0f * padding};
+}
+
 void ComboBox::setCurrent(int index) {
     current = index >= 0 && index < count() ? index : -1;
     shown.setText(current >= 0 ? items[static_cast<std::size_t>(current)]->getText().c_str() : "");

@@ -52,6 +52,8 @@ public:
     bool isOpen() const { return static_cast<bool>(list); }
     ComboList* getList() const { return list.get(); }
     freetype::Font* getEffectiveFont() const;
+    // The longest item and the arrow, with the theme's padding around and between them.
+    graphics::Size getPreferredSize() const override;
 
 private:
     friend class ComboList;

@@ -37,7 +37,7 @@ public:
     void setOverflow(Overflow newOverflow);
 
     // The text's advance and the font's nominal height.
-    graphics::Size getPreferredSize() const;
+    graphics::Size getPreferredSize() const override;
     const types::String& getText() const { return line.getText(); }
     // What is drawn: the text, or as much of it as fits.
     const char* getShown() const { return line.getShown(); }

@@ -108,7 +108,11 @@ bool Layout::contains(const Layout* layout) const {
 }
 
 graphics::Size Layout::preferredOf(const Item& item) {
-    return item.layout != nullptr ? item.layout->getPreferredSize() : item.natural;
+    if (item.layout != nullptr) {
+        return item.layout->getPreferredSize();
+    }
+    graphics::Size own = item.view->getPreferredSize();
+    return own.width > 0.0f || own.height > 0.0f ? own : item.natural;
 }
 
 float Layout::baseOf(const Sizing& sizing, float preferred) {

@@ -49,8 +49,9 @@ public:
 
     types::String getClassName() const override;
 
-    // Appended after the items already held. A view's preferred size is its frame's size
-    // when it is added. False, changing nothing, for null or for a layout holding this one.
+    // Appended after the items already held. A view's preferred size is its own, or else its
+    // frame's size when it is added. False, changing nothing, for null or for a layout
+    // holding this one.
     bool add(View* view, Sizing width = {}, Sizing height = {},
              Alignment horizontal = Alignment::Start, Alignment vertical = Alignment::Start);
     bool add(Layout* layout, Sizing width = Sizing::stretch(), Sizing height = Sizing::stretch(),

@@ -39,6 +39,10 @@ bool ProgressBar::draw() {
     return true;
 }
 
+graphics::Size ProgressBar::getPreferredSize() const {
+    return {120.0f, 16.0f};
+}
+
 void ProgressBar::setRange(float newMinimum, float newMaximum) {
     minimum = newMinimum;
     maximum = std::max(newMinimum, newMaximum);

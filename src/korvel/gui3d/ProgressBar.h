@@ -32,6 +32,8 @@ public:
     // From 0 at the minimum to 1 at the maximum; 0 for an empty range.
     float getFraction() const;
     const Colors& getColors() const { return colors; }
+    // 120 x 16 pixels.
+    graphics::Size getPreferredSize() const override;
 
 private:
     float minimum = 0.0f;

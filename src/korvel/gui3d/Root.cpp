@@ -147,6 +147,9 @@ bool Root::onResized(const graphics::Size& newSize) {
         }
     }
     previousSize = newSize;
+    if (contentLayout) {
+        contentLayout->place({0.0f, 0.0f, newSize.width, newSize.height});
+    }
     return true;
 }
 
@@ -384,6 +387,14 @@ void Root::endCapture(bool tellView) {
     if (tellView) {
         freed->onCaptureLost();
     }
+}
+
+void Root::setContentLayout(Layout* newLayout) {
+    contentLayout = object::Ref<Layout>::share(newLayout);
+    if (contentLayout) {
+        contentLayout->place({0.0f, 0.0f, size.width, size.height});
+    }
+    invalidate();
 }
 
 void Root::invalidate() {

@@ -5,8 +5,10 @@
 #include "korvel/graphics/Geometry.h"
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Layout.h"
 #include "korvel/gui3d/Theme.h"
 #include "korvel/gui3d/View.h"
+#include "korvel/object/Ref.h"
 
 #include <cstdint>
 
@@ -84,6 +86,9 @@ public:
     void invalidate();
     // Every control without a theme of its own takes this one.
     void setTheme(const Theme& newTheme);
+    // Places the layout's views in the Root's whole area now and after every resize, after
+    // the anchored views have followed; null for none.
+    void setContentLayout(Layout* newLayout);
     // Draws the GUI with the GL context current, before the buffers are swapped.
     void draw();
 
@@ -92,6 +97,7 @@ public:
     const container::Chain<View>& getViews() const { return views; }
     const container::Chain<View>& getPopups() const { return popups; }
     const Theme& getTheme() const { return theme; }
+    Layout* getContentLayout() const { return contentLayout.get(); }
     View* getFocus() const { return focus; }
     View* getCapture() const { return capture; }
     bool isFramePending() const { return framePending; }
@@ -153,6 +159,7 @@ private:
     // nowhere else.
     int swallowedKey = 0;
     Theme theme;
+    object::Ref<Layout> contentLayout;
 };
 
 } // namespace korvel::gui3d

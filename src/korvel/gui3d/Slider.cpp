@@ -189,6 +189,12 @@ graphics::Rect Slider::getThumb() const {
     return {bounds.x, bounds.y + std::round(room * (1.0f - offset)), bounds.width, ThumbLength};
 }
 
+graphics::Size Slider::getPreferredSize() const {
+    float across = 16.0f + 2.0f * getTheme().padding;
+    return orientation == Horizontal ? graphics::Size{120.0f, across}
+                                     : graphics::Size{across, 120.0f};
+}
+
 double Slider::snap(double candidate) const {
     if (std::isnan(candidate)) {
         return minimum;

@@ -53,6 +53,8 @@ public:
     bool isDragging() const { return dragging; }
     // Where the thumb is drawn, in the slider's coordinates.
     graphics::Rect getThumb() const;
+    // 120 pixels along, the theme's padding either side of a 16-pixel thumb across.
+    graphics::Size getPreferredSize() const override;
     // The value `candidate` is kept at: clamped, then on the step's grid.
     double snap(double candidate) const;
 

@@ -38,7 +38,7 @@ public:
     // Where the label starts on its baseline.
     graphics::Point getBaseline() const;
     // The indicator, the label and the theme's padding around and between them.
-    graphics::Size getPreferredSize() const;
+    graphics::Size getPreferredSize() const override;
 
 protected:
     // A click, or Space released, over the control.

@@ -118,6 +118,10 @@ bool View::onMouseWheel(float, unsigned) {
     return false;
 }
 
+graphics::Size View::getPreferredSize() const {
+    return {};
+}
+
 void View::invalidate() {
     if (root != nullptr) {
         root->invalidate();

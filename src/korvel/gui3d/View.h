@@ -64,6 +64,9 @@ public:
     // A turn of the wheel over the view, or while it has the pointer: `distance` is 120 a
     // notch, negative towards the user. False leaves it untaken; that is the default.
     virtual bool onMouseWheel(float distance, unsigned state);
+    // The size a layout gives the view when it can; (0, 0), the default, has the layout keep
+    // the frame's size at the time the view was added.
+    virtual graphics::Size getPreferredSize() const;
 
     // Asks the Root for a frame because the view's look has changed; nothing while the view
     // is in no Root.
