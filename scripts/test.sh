@@ -21,7 +21,7 @@ esac
 build=${KORVEL_BUILD_DIR:-$root/build/$variant}
 jobs=${KORVEL_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON "${options[@]}" >/dev/null
+    -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON -DKORVEL_BUILD_DEMO=ON "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # shellcheck source=scripts/xvfb.sh

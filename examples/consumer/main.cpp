@@ -1,7 +1,12 @@
+#include "korvel/Version.h"
+#include "korvel/freetype/FontFactory.h"
+#include "korvel/graphics/TranslatorPNG.h"
 #include "korvel/types/String.h"
 
 #include <cstdio>
 
+// Links the framework's libraries with what they use (libpng, FreeType, the platform layer)
+// and runs a little of each.
 int main() {
     const korvel::types::String text("installed");
     const korvel::types::String className = text.getClassName();
@@ -9,5 +14,9 @@ int main() {
         std::fprintf(stderr, "unexpected class name of a String: %s\n", className.c_str());
         return 1;
     }
+    korvel::graphics::TranslatorPNG translator;
+    korvel::freetype::FontFactory fonts;
+    std::printf("Korvel %s: %s, %d font files here\n", korvel::versionText,
+                translator.getClassName().c_str(), static_cast<int>(fonts.getFonts().count()));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,9 +55,17 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 // In the forked child: only calls that are safe between fork and exec.
 [[noreturn]] void becomeProgram(const Process::Options& options, char** argv, char** envp,
-                                int reportFd) {
+                                int reportFd, pid_t parent) {
+    // The program dies with the test, also when the test is killed: no program left running.
+    // The parent may have ended before the signal was asked for.
+    int error = prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 ? 0 : errno;
+    if (error == 0 && getppid() != parent) {
+        _exit(127);
+    }
     // Only the standard streams go to the program, not the test's own files and connections.
-    int error = close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0 ? 0 : errno;
+    if (error == 0 && close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+        error = errno;
+    }
     if (error == 0 && !options.directory.empty() && chdir(options.directory.c_str()) != 0) {
         error = errno;
     }
@@ -88,10 +97,11 @@ Process::Process(const Options& options) : options(options) {
         failure = std::string("pipe: ") + std::strerror(errno);
         return;
     }
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child == 0) {
         close(report[0]);
-        becomeProgram(options, argv.data(), envp.data(), report[1]);
+        becomeProgram(options, argv.data(), envp.data(), report[1], parent);
     }
     close(report[1]);
     if (child < 0) {

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace korvel::platform::testing {
@@ -141,6 +142,32 @@ TEST_F(ProcessTest, TheProgramGetsTheStandardStreamsButNotTheTestsOwnFiles) {
     close(own);
     ASSERT_TRUE(process.wait(std::chrono::seconds(30)));
     EXPECT_EQ(process.exitStatus(), 0);
+}
+
+// Whether the process has ended: gone, or a zombie that nobody has reaped yet.
+bool ended(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t afterName = text.rfind(')');
+    return afterName == std::string::npos || text.compare(afterName, 3, ") Z") == 0;
+}
+
+TEST_F(ProcessTest, AProgramEndsWhenTheTestProcessThatStartedItIsKilled) {
+    const std::string childFile = (scratch / "child").string();
+    EXPECT_EXIT(
+        {
+            Process child({"/bin/sleep", {"60"}, {}, {}, {}});
+            std::ofstream(childFile) << child.id();
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    int pid = 0;
+    std::ifstream(childFile) >> pid;
+    ASSERT_GT(pid, 0);
+    for (int attempt = 0; attempt < 3000 && !ended(pid); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(ended(pid)) << "the program " << pid << " outlived the test that started it";
 }
 
 TEST_F(ProcessTest, AProgramThatCannotStartSaysWhy) {

@@ -9,7 +9,8 @@
 namespace korvel::platform::testing {
 
 // A program run as a child process of a test, its standard error kept in a file. The
-// destructor kills it if it is still running.
+// destructor kills it if it is still running, and the system kills it when the thread that
+// started it ends, so a test that dies or is killed leaves no program behind.
 class Process {
 public:
     struct Options {
