@@ -15,6 +15,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -55,10 +57,9 @@ std::string workingDirectory() {
     return error ? std::string("the working directory") : path.string();
 }
 
+// The exception's message says what went wrong; its class's name only when it has no other.
 std::string describe(const object::Exception& exception) {
-    std::string name = exception.getName().c_str();
-    std::string message = exception.toString().c_str();
-    return message == name ? name : name + ": " + message;
+    return exception.toString().c_str();
 }
 
 // Runs one step; its failure, of either exception tree, names the step and the reason.
@@ -71,6 +72,18 @@ auto attempt(const std::string& what, Step&& step) {
     } catch (const std::exception& exception) {
         throw std::runtime_error(what + ": " + exception.what());
     }
+}
+
+bool hasFontExtension(const std::string& name) {
+    std::string extension = std::filesystem::path(name).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* font : {".ttf", ".otf", ".ttc", ".pfb", ".pfa", ".woff", ".woff2"}) {
+        if (extension == font) {
+            return true;
+        }
+    }
+    return false;
 }
 
 graphics3d::Texture2D* loadPicture(const char* name) {
@@ -99,6 +112,20 @@ freetype::Font* DemoView::loadFont(freetype::FontFactory& factory, freetype::Des
                                    [&] { return factory.getFont(descriptor); });
     fonts.push_back(object::Ref<freetype::Font>::adopt(font));
     return font;
+}
+
+// The factory's paths are its directory and the name; the name is what a person looks for.
+void DemoView::warnOfUnreadableFonts(const freetype::FontFactory& factory) {
+    const auto& skipped = factory.getSkipped();
+    for (std::uint32_t i = 0; i < skipped.count(); ++i) {
+        const std::string path = skipped[i].path.c_str();
+        const std::string name = path.substr(path.find_last_of("\\/") + 1);
+        if (hasFontExtension(name)) {
+            warnings.push_back("cannot read the font file \"" + name + "\" in " +
+                               workingDirectory() + ": " + skipped[i].reason.c_str() +
+                               "; the text in its font is drawn with another one");
+        }
+    }
 }
 
 bool DemoView::realize() {
@@ -137,6 +164,7 @@ void DemoView::buildScene() {
     root->activate();
 
     freetype::FontFactory factory;
+    warnOfUnreadableFonts(factory);
     if (factory.getFonts().count() == 0) {
         throw std::runtime_error("no font file in " + workingDirectory() +
                                  ": the text is drawn with the fonts found there");

@@ -33,6 +33,9 @@ public:
     // Why the view could not show its scene; empty while it can. Written on the loop
     // thread; read there or after the loop thread has ended.
     const std::string& getFailure() const { return failure; }
+    // What the scene had to do without, such as a font file that could not be read. Written
+    // on the loop thread while the view is realized, which `show()` waits for.
+    const std::vector<std::string>& getWarnings() const { return warnings; }
 
     graphics3d::Context* getRenderingContext() const { return renderingContext; }
     graphics3d::Mode* getMode() const { return mode; }
@@ -43,6 +46,7 @@ private:
     void buildScene();
     freetype::Font* loadFont(freetype::FontFactory& factory, freetype::Descriptor& descriptor,
                              const char* family);
+    void warnOfUnreadableFonts(const freetype::FontFactory& factory);
     void releaseScene();
     void fail(const std::string& reason);
 
@@ -53,6 +57,7 @@ private:
     // The views draw with these and do not hold them.
     std::vector<object::Ref<freetype::Font>> fonts;
     std::string failure;
+    std::vector<std::string> warnings;
 };
 
 } // namespace korvel::demo

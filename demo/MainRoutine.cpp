@@ -52,6 +52,9 @@ int mainRoutine() {
     view->release();
     window->setMinimumSize({256.0f, 256.0f});
     const bool shown = window->show();
+    for (const std::string& warning : view->getWarnings()) {
+        std::cerr << "korvel-demo: warning: " << warning << std::endl;
+    }
 
     auto* ticker = new OpenGLTicker(view);
     ticker->setPeriod(50);

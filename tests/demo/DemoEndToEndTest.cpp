@@ -300,7 +300,7 @@ struct FailureCase {
     const char* name;
     std::function<void(const std::filesystem::path& assets)> prepare;
     Environment environment;
-    const char* cause;
+    std::string cause;
 };
 
 void removeFonts(const std::filesystem::path& assets) {
@@ -318,13 +318,28 @@ void damagePicture(const std::filesystem::path& assets) {
     std::filesystem::resize_file(picture, std::filesystem::file_size(picture) / 2);
 }
 
+void unreadablePicture(const std::filesystem::path& assets) {
+    std::filesystem::remove(assets / "test.png");
+    std::filesystem::create_directory(assets / "test.png");
+}
+
 TEST_F(DemoEndToEndTest, EndsWithAMessageAndStatusTwoWhenItCannotStart) {
     const FailureCase cases[] = {
         {"test.png missing",
          [](const auto& assets) { std::filesystem::remove(assets / "test.png"); },
          {},
-         "test.png"},
-        {"test.png damaged", damagePicture, {}, "test.png"},
+         "cannot open the picture \"test.png\" in " + assets().string() +
+             ": The system cannot find the file specified."},
+        {"test.png damaged",
+         damagePicture,
+         {},
+         "the picture \"test.png\" in " + assets().string() +
+             " is not a readable PNG file: the file ends inside its image data"},
+        // Unreadable also for a test run as root, whom no file's permissions stop.
+        {"test.png unreadable",
+         unreadablePicture,
+         {},
+         "cannot open the picture \"test.png\" in " + assets().string() + ": Access is denied."},
         {"no font file", removeFonts, {}, "font"},
         {"no display", [](const auto&) {}, {{"DISPLAY", ""}}, "display"},
     };
@@ -335,6 +350,19 @@ TEST_F(DemoEndToEndTest, EndsWithAMessageAndStatusTwoWhenItCannotStart) {
         start(failure.environment);
         expectFailure(failure.cause);
     }
+}
+
+// A font file it cannot read is named, and the program goes on with the fonts it has.
+TEST_F(DemoEndToEndTest, NamesAFontFileItCannotReadAndRunsOn) {
+    std::filesystem::resize_file(assets() / "Larson.ttf", 100);
+    XWindow window = startShowing();
+    ASSERT_NE(window, XWindow{});
+    expectClosesNormally(window);
+    EXPECT_EQ(program->errorOutput(),
+              "korvel-demo: warning: cannot read the font file \"Larson.ttf\" in " +
+                  assets().string() +
+                  ": FreeType cannot read a font from it; the text in its font is drawn with "
+                  "another one\n");
 }
 
 } // namespace

@@ -283,10 +283,10 @@ TEST_F(DemoViewFixture, AFailedSetUpNamesItsCauseAndClosesTheWindow) {
     const SetupFailure failures[] = {
         {"no picture",
          [](const fs::path& dir) { fs::remove(dir / "test.png"); },
-         {"\"test.png\"", "FileNotFoundException"}},
+         {"\"test.png\"", ": The system cannot find the file specified."}},
         {"a picture that is no PNG",
          [](const fs::path& dir) { fs::resize_file(dir / "test.png", 300); },
-         {"\"test.png\"", "not a readable PNG file"}},
+         {"\"test.png\"", "is not a readable PNG file: the file ends inside its image data"}},
         {"no font file",
          [](const fs::path& dir) {
              for (const auto& entry : fs::directory_iterator(dir)) {

@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvel::freetype {
@@ -148,6 +149,28 @@ TEST(FontFactory, SkipsSubdirectoriesAndFilesThatAreNoFonts) {
     EXPECT_FALSE(factory.addFont((directory / "missing.ttf").c_str()));
     EXPECT_FALSE(factory.addFont((directory / "fonts").c_str()));
     EXPECT_EQ(factory.getFonts().count(), 1u);
+
+    // Each file left out is listed with the reason, in the order met; a sub-directory is no
+    // file and is passed over without a word when scanning.
+    const std::string notAFont = "FreeType cannot read a font from it";
+    const std::pair<std::string, std::string> expected[] = {
+        {"\\empty.ttf", notAFont},
+        {"\\noise.otf", notAFont},
+        {"\\notes.txt", notAFont},
+        {"\\picture.ttf", notAFont},
+        {"\\truncated.ttf", notAFont},
+        {"/noise.otf", notAFont},
+        {"/missing.ttf", "The system cannot find the file specified."},
+        {"/fonts", "Access is denied."},
+    };
+    ASSERT_EQ(factory.getSkipped().count(), std::size(expected));
+    for (std::uint32_t i = 0; i < factory.getSkipped().count(); ++i) {
+        const FontFactory::SkippedFile& file = factory.getSkipped()[i];
+        EXPECT_EQ(std::string(file.path.c_str()), directory.string() + expected[i].first);
+        EXPECT_EQ(std::string(file.reason.c_str()), expected[i].second);
+    }
+    factory.scanDirectory(directory.string().c_str());
+    EXPECT_EQ(factory.getSkipped().count(), 5u);
 }
 
 TEST(FontFactory, AnEmptyIndexGivesNoMatchException) {

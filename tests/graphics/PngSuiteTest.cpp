@@ -111,7 +111,13 @@ TEST_F(PngSuite, CorruptImagesAreFormatErrors) {
     std::vector<std::string> names = images(true);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
-        EXPECT_THROW(decode(file(name)), io::TranslatorFormatException) << name;
+        try {
+            decode(file(name));
+            ADD_FAILURE() << name << " was read";
+        } catch (const io::TranslatorFormatException& e) {
+            // The reason, not only the class's name.
+            EXPECT_STRNE(e.toString().c_str(), "TranslatorFormatException") << name;
+        }
     }
 }
 

@@ -228,6 +228,48 @@ TEST(TranslatorPNG, RefusesOversizedChunks) {
     EXPECT_THROW(decode(claimed), io::TranslatorFormatException);
 }
 
+// The message says what is wrong with the file, in words a person can act on.
+TEST(TranslatorPNG, SaysWhatIsWrongWithAFile) {
+    struct Fault {
+        const char* what;
+        Bytes file;
+        const char* said;
+    };
+    Bytes fiveBytes = rgbFile(2);
+    fiveBytes.resize(5);
+    Bytes wrongSignature = rgbFile(2);
+    wrongSignature[1] = 'Q';
+    Bytes inHeader = rgbFile(2);
+    inHeader.resize(20);
+    Bytes inImageData = rgbFile(2);
+    inImageData.resize(inImageData.size() - 20);
+    Bytes badChecksum = rgbFile(2);
+    badChecksum[badChecksum.size() - 13] ^= 1;
+    const Fault faults[] = {
+        {"empty", {}, "the file is empty"},
+        {"shorter than the signature", fiveBytes, "the file does not begin with the PNG signature"},
+        {"another signature", wrongSignature, "the file does not begin with the PNG signature"},
+        {"cut in the header", inHeader, "the file ends before its image data"},
+        {"cut in the image data", inImageData, "the file ends inside its image data"},
+        {"a bad checksum", badChecksum, "the file is damaged: IDAT: CRC error"},
+    };
+    for (const Fault& fault : faults) {
+        try {
+            decode(fault.file);
+            ADD_FAILURE() << fault.what << ": read";
+        } catch (const io::TranslatorFormatException& e) {
+            EXPECT_STREQ(e.toString().c_str(), fault.said) << fault.what;
+        }
+    }
+    try {
+        decode(headerOnly(8193, 8192, 8, 6));
+        ADD_FAILURE() << "an oversized image was read";
+    } catch (const io::TranslatorMemoryException& e) {
+        EXPECT_STREQ(e.toString().c_str(),
+                     "the image is too large: its pixels would take more than 256 MiB");
+    }
+}
+
 TEST(TranslatorPNG, ReadsAgainWithTheSameTranslator) {
     TranslatorPNG translator;
     MemoryInputStream bad(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0});

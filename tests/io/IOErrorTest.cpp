@@ -67,8 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "The volume for a file has been externally altered so that the opened file is "
                   "no longer valid."},
         ErrorCase{1785, io, "The disk media is not recognized. It may not be formatted."},
-        ErrorCase{0, io, "IOException"}, ErrorCase{5, io, "IOException"},
-        ErrorCase{131, io, "IOException"}));
+        // Without a row of their own: the system's text, or the class's name without one.
+        ErrorCase{5, io, "Access is denied."},
+        ErrorCase{131, io,
+                  "An attempt was made to move the file pointer before the beginning of the "
+                  "file."},
+        ErrorCase{0, io, "IOException"}, ErrorCase{99999, io, "IOException"}));
 
 TEST(IllegalPositionMode, IsASeekErrorWithItsShortNameAsMessage) {
     try {

@@ -363,6 +363,7 @@ void FontFactory::scanDirectory(const char* path) {
         directory.append("\\");
     }
     fonts.clear();
+    skipped.clear();
     io::Directory listing;
     listing.list((directory + "*").c_str());
     for (std::uint32_t i = 0; i < listing.getCount(); ++i) {
@@ -377,7 +378,8 @@ bool FontFactory::addFont(const char* path) {
     object::Ref<io::SystemFile> file;
     try {
         file = openForReading(path);
-    } catch (...) {
+    } catch (const object::Exception& error) {
+        skip(path, error.toString());
         return false;
     }
     std::lock_guard<system::Mutex> lock(fontFactoryLock);
@@ -386,6 +388,7 @@ bool FontFactory::addFont(const char* path) {
     {
         OpenFace face(*file);
         if (face.get() == nullptr) {
+            skip(path, "FreeType cannot read a font from it");
             return false;
         }
         family = types::String(face.get()->family_name).toLowerCase();
@@ -398,6 +401,13 @@ bool FontFactory::addFont(const char* path) {
     info.style = style;
     info.family = family;
     return true;
+}
+
+void FontFactory::skip(const char* path, const types::String& reason) {
+    skipped.resize(skipped.count() + 1);
+    SkippedFile& file = skipped[skipped.count() - 1];
+    file.path = path;
+    file.reason = reason;
 }
 
 Font* FontFactory::getFont(const Descriptor& descriptor) {

@@ -25,6 +25,12 @@ public:
         types::String family;
     };
 
+    // A file that could not be indexed, and why.
+    struct SkippedFile {
+        types::String path;
+        types::String reason;
+    };
+
     // Indexes the current working directory.
     FontFactory();
     FontFactory(const FontFactory&) = delete;
@@ -34,7 +40,8 @@ public:
     // Replaces the index by the files of `path` (not its sub-directories) that FreeType can
     // open, in listing order.
     void scanDirectory(const char* path);
-    // Indexes the first face of one file; false when the file cannot be opened as a font.
+    // Indexes the first face of one file; false when the file cannot be opened as a font,
+    // which is then listed among the skipped files.
     bool addFont(const char* path);
     // The best match: exact family and style score 150, family alone 100, style alone 50,
     // case ignored; ties and no match at all go to the later entry. Throws
@@ -49,12 +56,18 @@ public:
     // Always empty or ending in a backslash.
     const types::String& getDirectory() const { return directory; }
     const container::Array<FontInfo>& getFonts() const { return fonts; }
+    // The files left out since the last scan, so that a program can say which font is
+    // missing instead of drawing with another one unannounced.
+    const container::Array<SkippedFile>& getSkipped() const { return skipped; }
 
     types::String getClassName() const override;
 
 private:
+    void skip(const char* path, const types::String& reason);
+
     types::String directory;
     container::Array<FontInfo> fonts;
+    container::Array<SkippedFile> skipped;
 };
 
 } // namespace korvel::freetype

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace korvel::graphics {
 
@@ -94,6 +95,10 @@ struct Decoding {
     std::int32_t aheadStart = 0;
     std::int32_t aheadEnd = 0;
     std::exception_ptr streamError;
+    // What made the decode fail, in words: one of ours, or else libpng's own report.
+    const char* failure = nullptr;
+    char libpngReport[128] = {};
+    bool readingRows = false;
     object::Ref<Image> image;
     png_bytep* rows = nullptr;
     Palette<unsigned char> palette;
@@ -101,8 +106,12 @@ struct Decoding {
 };
 
 // A library does not write to the user's terminal: errors come back as the exception alone,
-// and warnings about a file libpng can still read are not the caller's concern.
-[[noreturn]] void quietError(png_structp png, png_const_charp) {
+// which carries libpng's report, and warnings about a file libpng can still read are not the
+// caller's concern.
+[[noreturn]] void quietError(png_structp png, png_const_charp report) {
+    if (auto* decoding = static_cast<Decoding*>(png_get_io_ptr(png)); decoding != nullptr) {
+        std::strncpy(decoding->libpngReport, report, sizeof decoding->libpngReport - 1);
+    }
     png_longjmp(png, 1);
 }
 
@@ -124,6 +133,10 @@ void readData(png_structp png, png_bytep buffer, png_size_t length) {
         decoding->streamError = std::current_exception();
     }
     if (!complete) {
+        if (!decoding->streamError) {
+            decoding->failure = decoding->readingRows ? "the file ends inside its image data"
+                                                      : "the file ends before its image data";
+        }
         png_error(png, "unexpected end of PNG data");
     }
 }
@@ -221,21 +234,21 @@ struct RowLayout {
 
 // The layout of the rows, when an image can take them as they come: the rows go straight
 // into the image, so both must agree on the row size.
-Outcome layoutOf(png_structp png, png_infop info, RowLayout& layout) {
+Outcome layoutOf(png_structp png, png_infop info, RowLayout& layout, Decoding* decoding) {
     int bitDepth = 0;
     int colorType = 0;
     png_get_IHDR(png, info, &layout.width, &layout.height, &bitDepth, &colorType, nullptr, nullptr,
                  nullptr);
     layout.format = formatFor(colorType, png_get_channels(png, info));
-    if (layout.format == 0 || bitDepth != 8) {
-        return Outcome::FormatError;
-    }
     layout.rowBytes = png_get_rowbytes(png, info);
-    if (layout.rowBytes !=
-        std::uint64_t(layout.width) * std::uint64_t(Image::bytesPerPixel(layout.format))) {
+    if (layout.format == 0 || bitDepth != 8 ||
+        layout.rowBytes !=
+            std::uint64_t(layout.width) * std::uint64_t(Image::bytesPerPixel(layout.format))) {
+        decoding->failure = "its kind of pixels cannot be read";
         return Outcome::FormatError;
     }
     if (layout.rowBytes * layout.height > maximumImageBytes) {
+        decoding->failure = "the image is too large: its pixels would take more than 256 MiB";
         return Outcome::OutOfMemory;
     }
     return Outcome::Decoded;
@@ -282,12 +295,13 @@ Outcome decode(png_structp png, png_infop info, Decoding* decoding) {
     applyTransformations(png, info);
     png_read_update_info(png, info);
     RowLayout layout;
-    if (Outcome outcome = layoutOf(png, info, layout); outcome != Outcome::Decoded) {
+    if (Outcome outcome = layoutOf(png, info, layout, decoding); outcome != Outcome::Decoded) {
         return outcome;
     }
     if (Outcome outcome = prepareImage(layout, decoding); outcome != Outcome::Decoded) {
         return outcome;
     }
+    decoding->readingRows = true;
     png_read_image(png, decoding->rows);
     return Outcome::Decoded;
 }
@@ -323,8 +337,12 @@ void TranslatorPNG::destroyStructures() {
 
 Image* TranslatorPNG::read(io::InputStream* stream, int) {
     png_byte signature[signatureSize] = {};
-    if (readFully(stream, signature, signatureSize) != signatureSize || !isSignature(signature)) {
-        throw io::TranslatorFormatException();
+    const std::int32_t count = readFully(stream, signature, signatureSize);
+    if (count == 0) {
+        throw io::TranslatorFormatException("the file is empty");
+    }
+    if (count != signatureSize || !isSignature(signature)) {
+        throw io::TranslatorFormatException("the file does not begin with the PNG signature");
     }
     if (used) {
         destroyStructures();
@@ -344,9 +362,17 @@ Image* TranslatorPNG::read(io::InputStream* stream, int) {
         std::rethrow_exception(decoding.streamError);
     }
     if (outcome == Outcome::OutOfMemory) {
-        throw io::TranslatorMemoryException();
+        throw io::TranslatorMemoryException(decoding.failure != nullptr
+                                                ? decoding.failure
+                                                : "there is not enough memory for the image");
     }
-    throw io::TranslatorFormatException();
+    if (decoding.failure != nullptr) {
+        throw io::TranslatorFormatException(decoding.failure);
+    }
+    const std::string report = decoding.libpngReport;
+    throw io::TranslatorFormatException(
+        (report.empty() ? std::string("the file is damaged") : "the file is damaged: " + report)
+            .c_str());
 }
 
 bool TranslatorPNG::write(Image*, io::OutputStream*) {

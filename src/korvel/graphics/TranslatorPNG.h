@@ -18,8 +18,9 @@ public:
     ~TranslatorPNG() override;
 
     // Throws TranslatorFormatException for anything that is not a whole, valid PNG image,
-    // TranslatorMemoryException when the image does not fit in memory, and passes on what
-    // the stream itself throws. `index` is ignored.
+    // TranslatorMemoryException when the image does not fit in memory, each with a message
+    // that says what is wrong, and passes on what the stream itself throws. `index` is
+    // ignored.
     Image* read(io::InputStream* stream, int index) override;
     // Writing PNG is not supported.
     bool write(Image* image, io::OutputStream* destination) override;

@@ -48,6 +48,23 @@ constexpr ErrorEntry errorTable[] = {
      "The disk media is not recognized. It may not be formatted."},
 };
 
+// A failure without a class of its own still says what went wrong, in the system's words.
+[[noreturn]] void raiseUnlisted(DWORD code) {
+    char text[256];
+    DWORD length = code == ERROR_SUCCESS
+                       ? 0
+                       : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) {
+        --length;
+    }
+    if (length == 0) {
+        throw IOException();
+    }
+    text[length] = '\0';
+    throw IOException(text);
+}
+
 } // namespace
 
 void raiseError() {
@@ -57,7 +74,7 @@ void raiseError() {
             entry.raise(entry.message);
         }
     }
-    throw IOException();
+    raiseUnlisted(code);
 }
 
 } // namespace korvel::io
