@@ -361,7 +361,8 @@ TEST_F(DemoEndToEndTest, NamesAFontFileItCannotReadAndRunsOn) {
     EXPECT_EQ(program->errorOutput(),
               "korvel-demo: warning: cannot read the font file \"Larson.ttf\" in " +
                   assets().string() +
-                  ": FreeType cannot read a font from it; the text in its font is drawn with "
+                  ": FreeType cannot read a font from the file; the text in its font is drawn "
+                  "with "
                   "another one\n");
 }
 

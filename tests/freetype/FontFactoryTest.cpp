@@ -152,7 +152,7 @@ TEST(FontFactory, SkipsSubdirectoriesAndFilesThatAreNoFonts) {
 
     // Each file left out is listed with the reason, in the order met; a sub-directory is no
     // file and is passed over without a word when scanning.
-    const std::string notAFont = "FreeType cannot read a font from it";
+    const std::string notAFont = "FreeType cannot read a font from the file";
     const std::pair<std::string, std::string> expected[] = {
         {"\\empty.ttf", notAFont},
         {"\\noise.otf", notAFont},
@@ -183,7 +183,7 @@ TEST(FontFactory, AnEmptyIndexGivesNoMatchException) {
         factory.getFont(Descriptor());
         FAIL() << "no exception";
     } catch (const NoMatchException& error) {
-        EXPECT_STREQ(error.toString().c_str(), "NoMatchException");
+        EXPECT_STREQ(error.toString().c_str(), "there is no font file to choose from");
     }
 }
 
@@ -218,7 +218,7 @@ TEST(FontFactory, ChangesAfterTheScanShowWhenTheFontIsLoaded) {
         FAIL() << "no exception";
     } catch (const FreetypeException& error) {
         EXPECT_STREQ(error.getName().c_str(), "FreetypeException");
-        EXPECT_STREQ(error.toString().c_str(), "FreetypeException");
+        EXPECT_STREQ(error.toString().c_str(), "FreeType cannot read a font from the file");
     }
 }
 

@@ -256,7 +256,13 @@ TEST(Font, SizesThatAreNoPixelCountStillGiveAFont) {
 }
 
 TEST(Font, AnAtlasTooLargeForATextureIsRefused) {
-    EXPECT_THROW(load(demoFont("Lantern.ttf"), request(20000.0f)), FormatException);
+    try {
+        load(demoFont("Lantern.ttf"), request(20000.0f));
+        ADD_FAILURE() << "no exception";
+    } catch (const FormatException& error) {
+        EXPECT_STREQ(error.toString().c_str(),
+                     "the font's glyphs are too large for a texture atlas");
+    }
 }
 
 TEST(Font, AGlyphThatFailsToLoadHasAZeroRecordAndAnEmptyCell) {
@@ -310,7 +316,8 @@ TEST(Font, FilesThatAreNoFontsGiveFreetypeException) {
             loadBytes(file.bytes, request(32.0f));
             ADD_FAILURE() << file.name << ": no exception";
         } catch (const FreetypeException& error) {
-            EXPECT_STREQ(error.toString().c_str(), "FreetypeException") << file.name;
+            EXPECT_STREQ(error.toString().c_str(), "FreeType cannot read a font from the file")
+                << file.name;
         }
     }
 }

@@ -42,6 +42,8 @@ private:
 FreetypeLibrary freetypeLibrary __attribute__((init_priority(object::startup::freetype)));
 system::Mutex fontFactoryLock __attribute__((init_priority(object::startup::freetype)));
 
+constexpr const char* notAFont = "FreeType cannot read a font from the file";
+
 // Beyond this an atlas could not be a texture on common hardware, and only a damaged
 // font or an absurd request gets there.
 constexpr std::int64_t maximumAtlasSide = 16384;
@@ -315,7 +317,7 @@ void renderCells(FT_Face face, const container::Map<int, int>& cells, RenderedGl
         tallest = std::max(tallest, face->glyph->metrics.height);
         if (cellSide(widest) * Font::atlasColumns > maximumAtlasSide ||
             cellSide(tallest) * rows > maximumAtlasSide) {
-            throw FormatException();
+            throw FormatException("the font's glyphs are too large for a texture atlas");
         }
         if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
             rendered.cells[cell.value] = keepRendered(face->glyph, rendered.pending);
@@ -330,7 +332,7 @@ void renderCells(FT_Face face, const container::Map<int, int>& cells, RenderedGl
 void fillAtlas(graphics::Image& atlas, RenderedGlyphs& rendered) {
     std::uint8_t* pixels = atlas.lock();
     if (pixels == nullptr) {
-        throw FormatException();
+        throw FormatException("there is not enough memory for the font's atlas");
     }
     const std::int32_t rowBytes = atlas.getRowBytes();
     std::memset(pixels, 0, static_cast<std::size_t>(rowBytes) * atlas.getHeight());
@@ -388,7 +390,7 @@ bool FontFactory::addFont(const char* path) {
     {
         OpenFace face(*file);
         if (face.get() == nullptr) {
-            skip(path, "FreeType cannot read a font from it");
+            skip(path, notAFont);
             return false;
         }
         family = types::String(face.get()->family_name).toLowerCase();
@@ -424,7 +426,7 @@ Font* FontFactory::getFont(const Descriptor& descriptor) {
         }
     }
     if (best == nullptr) {
-        throw NoMatchException();
+        throw NoMatchException("there is no font file to choose from");
     }
     object::Ref<io::SystemFile> file = openForReading(best->path.c_str());
     return loadFont(descriptor, *file);
@@ -436,7 +438,7 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
     OpenFace opened(file);
     FT_Face face = opened.get();
     if (face == nullptr) {
-        throw FreetypeException();
+        throw FreetypeException(notAFont);
     }
     working.family = face->family_name;
     working.style = face->style_name;
