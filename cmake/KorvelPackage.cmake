@@ -15,6 +15,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkorvel-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
     "libfreetype-dev, libpng-dev (>= 1.6), zlib1g-dev, libx11-dev, libgl-dev, libglx-dev")
+if(KORVEL_TEXT)
+    string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+        ", libharfbuzz-dev, libfribidi-dev, libfontconfig-dev")
+endif()
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "Korvel's headers, static libraries and CMake and pkg-config files")
 
