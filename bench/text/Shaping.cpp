@@ -2,7 +2,8 @@
 // Cyrillic, Arabic, Hebrew, CJK from a fallback face) with DejaVu Sans at 16 px: by the
 // shaper each time, from the cache of shaped lines as a steady frame reads it, and by
 // HarfBuzz called by hand on the whole line in one face, without bidirectional levels or
-// fallback, the least any shaping of it costs.
+// fallback, the least any shaping of it costs. Then the rendering a first frame does, each
+// distinct glyph of the line once, by the faces and by FreeType called by hand.
 
 #include "korvel/object/Exception.h"
 #include "korvel/object/Ref.h"
@@ -19,7 +20,12 @@
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -106,6 +112,51 @@ void HarfBuzzByHand(benchmark::State& state) {
     hb_buffer_destroy(buffer);
 }
 
+// Each glyph of the line once, as a first frame renders them: by face, then glyph.
+std::set<std::pair<std::uint32_t, std::uint32_t>> distinctGlyphs() {
+    text::ShapedLine shaped;
+    shaper()->shape(line, types::TextEncoding::Utf8, text::Direction::Auto, shaped);
+    std::set<std::pair<std::uint32_t, std::uint32_t>> glyphs;
+    for (const text::ShapedGlyph& glyph : shaped.glyphs) {
+        glyphs.insert({glyph.face, glyph.glyph});
+    }
+    return glyphs;
+}
+
+void RenderMixedLineGlyphs(benchmark::State& state) {
+    if (shaper() == nullptr) {
+        state.SkipWithError("DejaVu Sans is not installed (fonts-dejavu-core)");
+        return;
+    }
+    const auto glyphs = distinctGlyphs();
+    text::GlyphImage image;
+    for (auto _ : state) {
+        for (const auto& [face, glyph] : glyphs) {
+            shaper()->getFonts().getFace(face).render(glyph, image);
+            benchmark::DoNotOptimize(image.coverage.data());
+        }
+    }
+    state.counters["glyphs"] = double(glyphs.size());
+}
+
+void FreetypeRenderByHand(benchmark::State& state) {
+    if (shaper() == nullptr) {
+        state.SkipWithError("DejaVu Sans is not installed (fonts-dejavu-core)");
+        return;
+    }
+    const auto glyphs = distinctGlyphs();
+    for (auto _ : state) {
+        for (const auto& [face, glyph] : glyphs) {
+            FT_Face freetype = shaper()->getFonts().getFace(face).getFreetypeFace();
+            if (FT_Load_Glyph(freetype, glyph, FT_LOAD_DEFAULT) == 0 &&
+                FT_Render_Glyph(freetype->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+                benchmark::DoNotOptimize(freetype->glyph->bitmap.buffer);
+            }
+        }
+    }
+    state.counters["glyphs"] = double(glyphs.size());
+}
+
 void DecodeMixedLine(benchmark::State& state) {
     for (auto _ : state) {
         types::Utf8Reader reader(line.data(), line.size());
@@ -121,6 +172,8 @@ void DecodeMixedLine(benchmark::State& state) {
 BENCHMARK(ShapeMixedLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CachedMixedLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HarfBuzzByHand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderMixedLineGlyphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FreetypeRenderByHand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeMixedLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -129,5 +182,7 @@ int main(int argc, char** argv) {
     return korvel::bench::runWithRatios(
         argc, argv,
         {{"shaper / HarfBuzz by hand, a mixed line", "ShapeMixedLine", "HarfBuzzByHand"},
-         {"cached / shaped, a mixed line", "CachedMixedLine", "ShapeMixedLine"}});
+         {"cached / shaped, a mixed line", "CachedMixedLine", "ShapeMixedLine"},
+         {"faces / FreeType by hand, rendering a mixed line's glyphs", "RenderMixedLineGlyphs",
+          "FreetypeRenderByHand"}});
 }
