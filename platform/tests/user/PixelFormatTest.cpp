@@ -1,4 +1,5 @@
 #include "GdiSurface.h"
+#include "GlTestWindow.h"
 #include "platform/testing/PaletteDevice.h"
 
 #include <GL/gl.h>
@@ -12,24 +13,11 @@ namespace {
 
 using korvel::platform::testing::FakePaletteDevice;
 using korvel::platform::testing::GdiSurface;
-
-PIXELFORMATDESCRIPTOR request(BYTE colour, BYTE alpha, BYTE depth, BYTE stencil) {
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = colour;
-    pfd.cAlphaBits = alpha;
-    pfd.cDepthBits = depth;
-    pfd.cStencilBits = stencil;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    return pfd;
-}
+using korvel::testing::glFormat;
 
 // Chooses, sets and creates a context for the 24/8/24/8 format on a surface.
 HGLRC createContext(HDC hdc) {
-    PIXELFORMATDESCRIPTOR pfd = request(24, 8, 24, 8);
+    PIXELFORMATDESCRIPTOR pfd = glFormat(24, 8, 24, 8);
     int format = ChoosePixelFormat(hdc, &pfd);
     if (format == 0 || !SetPixelFormat(hdc, format, &pfd)) {
         return nullptr;
@@ -45,7 +33,7 @@ void clearTo(float red, float green, float blue) {
 using PixelFormatTest = korvel::platform::testing::SurfaceTest;
 
 TEST_F(PixelFormatTest, FindsSetsAndDescribesTheFormatOfTheDemonstration) {
-    PIXELFORMATDESCRIPTOR pfd = request(24, 8, 24, 8);
+    PIXELFORMATDESCRIPTOR pfd = glFormat(24, 8, 24, 8);
     int format = ChoosePixelFormat(hdc, &pfd);
     ASSERT_GT(format, 0);
 
@@ -108,10 +96,10 @@ TEST_F(PixelFormatTest, ChoosesTheClosestFormat) {
     };
     const Case cases[] = {
         // The OpenGL view's default: more colour than any format, no other buffers.
-        {request(32, 0, 0, 0), 24, 0, 0, 0},
-        {request(24, 0, 16, 0), 24, 0, 16, 0},
-        {request(16, 8, 24, 0), 24, 8, 24, 0},
-        {request(24, 0, 0, 8), 24, 0, 24, 8},
+        {glFormat(32, 0, 0, 0), 24, 0, 0, 0},
+        {glFormat(24, 0, 16, 0), 24, 0, 16, 0},
+        {glFormat(16, 8, 24, 0), 24, 8, 24, 0},
+        {glFormat(24, 0, 0, 8), 24, 0, 24, 8},
     };
     for (const Case& c : cases) {
         int format = ChoosePixelFormat(hdc, &c.want);
@@ -177,7 +165,7 @@ TEST_F(PixelFormatTest, AFormatWithAnotherVisualGetsAWindowOfItsOwn) {
 
 TEST_F(PixelFormatTest, PaletteDisplaysNeedAPaletteForRgbaFormats) {
     FakePaletteDevice fake;
-    PIXELFORMATDESCRIPTOR pfd = request(24, 0, 0, 0);
+    PIXELFORMATDESCRIPTOR pfd = glFormat(24, 0, 0, 0);
     int format = ChoosePixelFormat(hdc, &pfd);
     ASSERT_GT(format, 0);
     DescribePixelFormat(hdc, format, sizeof(pfd), &pfd);
