@@ -221,6 +221,14 @@ void DemoView::releaseScene() {
     renderingContext = nullptr;
 }
 
+bool DemoView::onWindowActivated() {
+    OpenGL::onWindowActivated();
+    if (getHwnd() != nullptr) {
+        SetFocus(getHwnd());
+    }
+    return true;
+}
+
 void DemoView::render() {
     if (root == nullptr || !failure.empty()) {
         return;

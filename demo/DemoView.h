@@ -28,6 +28,8 @@ public:
     bool realize() override;
     // The scene's GL objects go with the context they were made in.
     bool unrealize() override;
+    // The keyboard goes to the view, and so to its 3D GUI, whenever the window is active.
+    bool onWindowActivated() override;
     void render() override;
 
     // Why the view could not show its scene; empty while it can. Written on the loop

@@ -205,6 +205,82 @@ TEST_F(DemoViewTest, ThePictureIsShownAtItsTextureSize) {
     }
 }
 
+// X key symbols.
+constexpr unsigned long KeyTab = 0xFF09;
+constexpr unsigned long KeyShift = 0xFFE1;
+constexpr unsigned long KeySpace = 0x20;
+
+// With the window active, Tab and Shift+Tab move a focus ring through the three buttons,
+// and Space held shows the focused one pressed.
+TEST_F(DemoViewTest, TheKeyboardMovesAVisibleFocusRingThroughTheButtons) {
+    ASSERT_TRUE(input.available());
+    HWND top = nullptr;
+    std::vector<const gui3d::Button*> buttons;
+    window.onLoop([&] {
+        top = window.getHwnd();
+        for (const gui3d::View* shown : view->getRoot()->getViews()) {
+            if (auto* button = dynamic_cast<const gui3d::Button*>(shown)) {
+                buttons.push_back(button);
+            }
+        }
+    });
+    ASSERT_EQ(buttons.size(), 3u);
+    input.focus(top);
+    input.sync();
+    auto focus = [&] {
+        const gui3d::View* focused = nullptr;
+        window.onLoop([&] { focused = view->getRoot()->getFocus(); });
+        return focused;
+    };
+    const Colour ring{89, 166, 255};
+    // How many pixels of each button's area show the ring's colour.
+    auto rings = [&] {
+        repaint();
+        std::array<int, 3> counts{};
+        for (int b = 0; b < 3; ++b) {
+            for (int x = 10; x <= 180; x += 1) {
+                counts[b] += input.pixel(top, x, 10 + 50 * b + 20) == ring ? 1 : 0;
+            }
+        }
+        return counts;
+    };
+    EXPECT_EQ(focus(), nullptr);
+    EXPECT_EQ(rings(), (std::array<int, 3>{0, 0, 0})) << "no ring before a key asks";
+
+    struct Press {
+        bool shift;
+        int focused;
+    };
+    for (const Press& press : {Press{false, 0}, Press{false, 1}, Press{true, 0}, Press{true, 2}}) {
+        if (press.shift) {
+            input.keyDown(KeyShift);
+        }
+        input.keyDown(KeyTab);
+        input.keyUp(KeyTab);
+        if (press.shift) {
+            input.keyUp(KeyShift);
+        }
+        input.sync();
+        const gui3d::View* want = buttons[press.focused];
+        ASSERT_TRUE(window.waitFor([&] { return view->getRoot()->getFocus() == want; }))
+            << "Tab" << (press.shift ? " with Shift" : "") << " to button " << press.focused + 1;
+        std::array<int, 3> counts = rings();
+        for (int b = 0; b < 3; ++b) {
+            EXPECT_EQ(counts[b] > 0, b == press.focused) << "button " << b + 1;
+        }
+    }
+
+    const Colour pressedFill{204, 153, 51};
+    input.keyDown(KeySpace);
+    input.sync();
+    ASSERT_TRUE(window.waitFor([&] { return buttons[2]->getState() == gui3d::Button::Pressed; }));
+    repaint();
+    EXPECT_EQ(input.pixel(top, 30, 130), pressedFill);
+    input.keyUp(KeySpace);
+    input.sync();
+    ASSERT_TRUE(window.waitFor([&] { return buttons[2]->getState() != gui3d::Button::Pressed; }));
+}
+
 // Fills the back buffer's colour and depth with what no frame leaves there.
 void soil() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
