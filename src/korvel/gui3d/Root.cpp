@@ -387,6 +387,9 @@ void Root::endCapture(bool tellView) {
     if (tellView) {
         freed->onCaptureLost();
     }
+    if (!pointer.isInside()) {
+        leaveHover();
+    }
 }
 
 void Root::setContentLayout(Layout* newLayout) {
@@ -536,7 +539,10 @@ LRESULT Root::dispatch(const gui::input::Event& event) {
         return onMouseWheel(event.distance, event.state) ? 1 : 0;
     case Event::PointerLeave:
         pointer.leave();
-        onMouseLeft();
+        // A view holding the pointer hears of the leave once it lets go.
+        if (capture == nullptr || hover != capture) {
+            onMouseLeft();
+        }
         return 0;
     default:
         return 0;
