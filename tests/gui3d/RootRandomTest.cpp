@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace korvel::gui3d {
 namespace {
@@ -16,62 +17,116 @@ namespace {
 using testing::RootWindow;
 using RootRandomTest = testing::RootTest;
 
+// Tab and Escape may be taken by the Root for the focus and the popups; every other key
+// reaches a hook.
+bool counted(int code) {
+    return code != VK_TAB && code != VK_ESCAPE;
+}
+
 // What the keyboard hooks of the Root and its views received, all together.
 struct KeyCounts {
     long downs = 0;
     long ups = 0;
     long chars = 0;
+    long repeats = 0;
 };
 
-// A view that takes or declines every input hook and counts the keys it is given.
-class Taker : public Control {
+// A view of kind `Base` that counts the keys, focus changes, moves, lost captures and
+// removals it is told of.
+template <typename Base>
+class Counted : public Base {
 public:
-    Taker(const graphics::Rect& frame, bool takes, KeyCounts& keys)
-        : Control(frame, application::Message()), takes(takes), keys(keys) {}
+    template <typename... Args>
+    explicit Counted(KeyCounts& keys, Args&&... args)
+        : Base(std::forward<Args>(args)...), keys(keys) {}
+
+    bool onKeyDown(int key) override { return keys.downs += counted(key), Base::onKeyDown(key); }
+    bool onKeyUp(int key) override { return keys.ups += counted(key), Base::onKeyUp(key); }
+    bool onKeyRepeat(int key) override {
+        return keys.repeats += counted(key), Base::onKeyRepeat(key);
+    }
+    bool onChar(int code, unsigned modifiers) override {
+        return keys.chars += counted(code), Base::onChar(code, modifiers);
+    }
+    bool onFocusGained() override { return ++focusBalance, Base::onFocusGained(); }
+    bool onFocusLost() override { return --focusBalance, Base::onFocusLost(); }
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override {
+        return ++moves, Base::onMouseMoved(point, state);
+    }
+    bool onCaptureLost() override { return ++capturesLost, Base::onCaptureLost(); }
+    bool onDetached() override { return ++detaches, Base::onDetached(); }
+
+    KeyCounts& keys;
+    long focusBalance = 0;
+    long moves = 0;
+    long capturesLost = 0;
+    long detaches = 0;
+};
+
+// A control that takes or declines every pointer hook.
+class TakerBase : public Control {
+public:
+    TakerBase(const graphics::Rect& frame, bool takes) : Control(frame), takes(takes) {}
 
     bool onMouseMoved(const graphics::Point&, unsigned) override { return takes; }
     bool onMouseButton(const graphics::Point&, unsigned) override { return takes; }
     bool onMouseEntered(const graphics::Point&, unsigned) override { return takes; }
-    bool onKeyDown(int) override { return ++keys.downs, true; }
-    bool onKeyUp(int) override { return ++keys.ups, true; }
-    bool onChar(int, unsigned) override { return ++keys.chars, true; }
 
 private:
     bool takes;
-    KeyCounts& keys;
 };
 
-// A button that counts its press and release hooks and the keys it is given.
-class CountingButton : public Button {
+// A control that takes the pointer on a left press, as a slider's knob does.
+class DraggerBase : public Control {
 public:
-    CountingButton(const graphics::Rect& frame, KeyCounts& keys)
-        : Button(frame, application::Message(), "button"), keys(keys) {}
+    explicit DraggerBase(const graphics::Rect& frame) : Control(frame) {}
+
+    bool onMouseButton(const graphics::Point&, unsigned state) override {
+        if ((state & gui::input::LeftDown) != 0 && getRoot()->getCapture() != this &&
+            getRoot()->setCapture(this)) {
+            ++captures;
+        }
+        return true;
+    }
+
+    long captures = 0;
+};
+
+// A button that counts its press and release hooks.
+class PressCountingButton : public Button {
+public:
+    explicit PressCountingButton(const graphics::Rect& frame)
+        : Button(frame, application::Message(), "button") {}
 
     bool onPressed() override { return ++presses, true; }
     bool onReleased() override { return ++releases, true; }
-    bool onKeyDown(int key) override { return ++keys.downs, Button::onKeyDown(key); }
-    bool onKeyUp(int key) override { return ++keys.ups, Button::onKeyUp(key); }
-    bool onChar(int, unsigned) override { return ++keys.chars, true; }
 
     long presses = 0;
     long releases = 0;
-
-private:
-    KeyCounts& keys;
 };
+
+using Taker = Counted<TakerBase>;
+using Dragger = Counted<DraggerBase>;
+using CountingButton = Counted<PressCountingButton>;
+using Popup = Counted<View>;
 
 // A Root that counts what its own key operations receive.
 class CountingRoot : public Root {
 public:
     CountingRoot(graphics3d::Context* rendering, KeyCounts& keys) : Root(rendering), keys(keys) {}
 
-    bool onKeyDown(int) override { return ++keys.downs, true; }
-    bool onKeyUp(int) override { return ++keys.ups, true; }
-    bool onChar(int, unsigned) override { return ++keys.chars, true; }
+    bool onKeyDown(int key) override { return keys.downs += counted(key), true; }
+    bool onKeyUp(int key) override { return keys.ups += counted(key), true; }
+    bool onChar(int code, unsigned) override { return keys.chars += counted(code), true; }
 
 private:
     KeyCounts& keys;
 };
+
+// Steps that are no window message: a popup opens there, or Shift+Tab, which a sent
+// message cannot give with the keyboard state it needs.
+constexpr UINT OpenPopup = WM_USER + 1;
+constexpr UINT BackTab = WM_USER + 2;
 
 struct Step {
     UINT message = 0;
@@ -110,6 +165,10 @@ const char* nameOf(UINT message) {
         return "leave";
     case WM_SIZE:
         return "size";
+    case OpenPopup:
+        return "open popup";
+    case BackTab:
+        return "shift tab";
     default:
         return "?";
     }
@@ -118,7 +177,7 @@ const char* nameOf(UINT message) {
 std::string describe(const Step& step) {
     std::ostringstream out;
     out << nameOf(step.message);
-    if (step.message == WM_SIZE) {
+    if (step.message == WM_SIZE || step.message == OpenPopup) {
         out << " " << step.width << " x " << step.height;
     } else if (step.message >= WM_MOUSEFIRST && step.message <= WM_MOUSELAST) {
         out << " at " << (step.lParam & 0xFFFF) << ", " << ((step.lParam >> 16) & 0xFFFF)
@@ -159,8 +218,14 @@ public:
         if (roll < 75) {
             return wheel();
         }
-        if (roll < 90) {
+        if (roll < 88) {
             return key();
+        }
+        if (roll < 89) {
+            return popup();
+        }
+        if (roll < 90) {
+            return {BackTab};
         }
         if (roll < 96) {
             inside = false;
@@ -234,25 +299,36 @@ private:
     }
 
     Step key() {
-        static constexpr WPARAM codes[] = {'A', 'K', VK_SPACE, VK_RETURN};
-        int which = pick(0, 3);
+        static constexpr WPARAM codes[] = {'A', 'K', VK_SPACE, VK_RETURN, VK_TAB, VK_ESCAPE};
+        int which = pick(0, 5);
+        const int count = counted(static_cast<int>(codes[which])) ? 1 : 0;
         constexpr LPARAM Repeat = LPARAM{1} << 30;
         int kind = pick(0, 2);
         if (kind == 0 && keyHeld[which]) {
             keyHeld[which] = false;
-            ++releasedKeys;
+            releasedKeys += count;
             return {WM_KEYUP, codes[which], 1};
         }
         if (kind == 1) {
-            ++typed;
+            typed += count;
             return {WM_CHAR, codes[which] == 'A' ? WPARAM{'a'} : codes[which], 1};
         }
         if (keyHeld[which]) {
             return {WM_KEYDOWN, codes[which], Repeat | 1};
         }
         keyHeld[which] = true;
-        ++pressedKeys;
+        pressedKeys += count;
         return {WM_KEYDOWN, codes[which], 1};
+    }
+
+    // A popup's frame, in the place of a resize's size and the point's.
+    Step popup() {
+        Step step{OpenPopup};
+        step.lParam = static_cast<LPARAM>(pick(0, 160));
+        step.wParam = static_cast<WPARAM>(pick(0, 120));
+        step.width = pick(20, 80);
+        step.height = pick(20, 60);
+        return step;
     }
 
     Step resize() {
@@ -271,7 +347,7 @@ private:
     bool moved = false;
     bool leavePending = false;
     bool held[3] = {};
-    bool keyHeld[4] = {};
+    bool keyHeld[6] = {};
     int pressedKeys = 0;
     int releasedKeys = 0;
     int typed = 0;
@@ -306,10 +382,11 @@ bool hits(const View& view, const graphics::Point& p) {
            p.y <= frame.y + frame.height;
 }
 
-// Buttons and other views, overlapping, some anchored so that resizes move or stretch them.
+// Buttons, draggers and other views, overlapping, some anchored so that resizes move or
+// stretch them, and popups that come and go.
 struct Scene {
     explicit Scene(graphics3d::Context* rendering) : root(rendering, keys) {
-        enum Kind { Declines, Takes, IsButton };
+        enum Kind { Declines, Takes, IsButton, Drags };
         struct Placed {
             graphics::Rect frame;
             Kind kind;
@@ -320,21 +397,49 @@ struct Scene {
             {{0, 0, 240, 180}, Declines, 0x33}, {{150, 100, 80, 70}, IsButton, 0x22},
             {{120, 20, 50, 50}, Takes, 0},      {{20, 90, 100, 60}, IsButton, 0x33},
             {{100, 50, 40, 40}, Declines, 0},   {{130, 40, 60, 40}, IsButton, 0},
+            {{180, 10, 40, 30}, Drags, 0x02},   {{40, 140, 60, 30}, Drags, 0x20},
         };
         for (const Placed& p : placed) {
             View* view = nullptr;
             if (p.kind == IsButton) {
-                auto* button = new CountingButton(p.frame, keys);
+                auto* button = new CountingButton(keys, p.frame);
                 buttons[buttonCount++] = button;
-                view = button;
+                view = track(button);
+            } else if (p.kind == Drags) {
+                auto* dragger = new Dragger(keys, p.frame);
+                draggers[draggerCount++] = dragger;
+                view = track(dragger);
             } else {
-                view = new Taker(p.frame, p.kind == Takes, keys);
+                view = track(new Taker(keys, p.frame, p.kind == Takes));
             }
             view->setLayout(p.layout);
             root.addView(view);
             view->release();
         }
+        for (auto*& popup : popups) {
+            popup = track(new Popup(keys, graphics::Rect{0, 0, 10, 10}));
+        }
         root.activate();
+    }
+
+    ~Scene() {
+        root.closePopups();
+        for (Popup* popup : popups) {
+            popup->release();
+        }
+    }
+
+    // Opens the next popup that is not open, at the step's place, if there is one.
+    void open(const Step& step) {
+        for (int i = 0; i < PopupCount; ++i) {
+            if (popups[i]->getRoot() == nullptr) {
+                popups[i]->setFrame({float(step.lParam), float(step.wParam), float(step.width),
+                                     float(step.height)});
+                root.addPopup(popups[i]);
+                ++opened[i];
+                return;
+            }
+        }
     }
 
     // What must hold of every button after `step`, which the hands have just made.
@@ -366,6 +471,116 @@ struct Scene {
         return nullptr;
     }
 
+    // One focus view or none, and every view told of each change.
+    const char* focusFault() const {
+        const View* focus = root.getFocus();
+        if (focus != nullptr && focus->getRoot() != &root) {
+            return "the focus view is not in the Root";
+        }
+        long focused = 0;
+        const char* fault = nullptr;
+        eachCounted([&](const View& view, long balance) {
+            focused += balance;
+            if (balance != (&view == focus ? 1 : 0)) {
+                fault = "a view was not told it gained or lost the focus";
+            }
+        });
+        if (fault == nullptr && focused != (focus != nullptr ? 1 : 0)) {
+            fault = "more than one view holds the focus";
+        }
+        return fault;
+    }
+
+    // A capturing view holds the pointer until the buttons are up and hears once that it
+    // lost it; every move while it holds it goes to it alone.
+    const char* captureFault(const Hands& hands, const View* capturedBefore,
+                             const std::array<long, 16>& movesBefore, UINT message) const {
+        const View* capture = root.getCapture();
+        if (capture != nullptr && !hands.anyButtonHeld()) {
+            return "the pointer stayed captured with every button up";
+        }
+        for (int i = 0; i < draggerCount; ++i) {
+            const Dragger& d = *draggers[i];
+            if (d.captures - d.capturesLost != (capture == &d ? 1 : 0)) {
+                return "a capture ended without its view being told, or twice";
+            }
+        }
+        if (capturedBefore != nullptr && message == WM_MOUSEMOVE) {
+            std::array<long, 16> moves = this->moves();
+            int index = 0;
+            const char* fault = nullptr;
+            eachCounted([&](const View& view, long) {
+                long more = moves[index] - movesBefore[index];
+                ++index;
+                if (&view == capturedBefore && more != 1) {
+                    fault = "the capturing view missed a move";
+                } else if (&view != capturedBefore && more != 0) {
+                    fault = "a move went past the capturing view";
+                }
+            });
+            return fault;
+        }
+        return nullptr;
+    }
+
+    // Each popup closes exactly once for each time it opened, on a press outside every
+    // popup or on Escape.
+    const char* popupFault(const Step& step, int openBefore, bool pressOutside) const {
+        for (int i = 0; i < PopupCount; ++i) {
+            bool isOpen = popups[i]->getRoot() == &root;
+            if (opened[i] - popups[i]->detaches != (isOpen ? 1 : 0)) {
+                return "a popup closed twice or not at all";
+            }
+        }
+        int open = root.getPopups().count();
+        if (pressOutside && open != 0) {
+            return "a press outside the popups left one open";
+        }
+        bool escape = step.message == WM_KEYDOWN && step.wParam == VK_ESCAPE &&
+                      (step.lParam & (LPARAM{1} << 30)) == 0;
+        if (escape && openBefore > 0 && open != openBefore - 1) {
+            return "Escape did not close the last popup alone";
+        }
+        return nullptr;
+    }
+
+    bool outsidePopups(const graphics::Point& point) const {
+        for (const View* popup : root.getPopups()) {
+            if (hits(*popup, point)) {
+                return false;
+            }
+        }
+        return root.getPopups().count() > 0;
+    }
+
+    // The counters of every view of the scene.
+    struct Tracked {
+        const View* view;
+        const long* focusBalance;
+        const long* moves;
+    };
+
+    template <typename V>
+    V* track(V* view) {
+        tracked[trackedCount++] = {view, &view->focusBalance, &view->moves};
+        return view;
+    }
+
+    template <typename Visit>
+    void eachCounted(Visit visit) const {
+        for (int i = 0; i < trackedCount; ++i) {
+            visit(*tracked[i].view, *tracked[i].focusBalance);
+        }
+    }
+
+    std::array<long, 16> moves() const {
+        std::array<long, 16> counts{};
+        for (int i = 0; i < trackedCount; ++i) {
+            counts[i] = *tracked[i].moves;
+        }
+        return counts;
+    }
+
     std::array<long, 8> presses() const {
         std::array<long, 8> counts{};
         for (int i = 0; i < buttonCount; ++i) {
@@ -375,18 +590,27 @@ struct Scene {
     }
 
     bool has(const View* view) const {
-        for (const View* v : root.getViews()) {
-            if (v == view) {
-                return true;
+        for (const auto* layer : {&root.getViews(), &root.getPopups()}) {
+            for (const View* v : *layer) {
+                if (v == view) {
+                    return true;
+                }
             }
         }
         return false;
     }
 
+    static constexpr int PopupCount = 2;
     KeyCounts keys;
     CountingRoot root;
     std::array<CountingButton*, 8> buttons{};
     int buttonCount = 0;
+    std::array<Dragger*, 2> draggers{};
+    int draggerCount = 0;
+    std::array<Popup*, PopupCount> popups{};
+    std::array<long, PopupCount> opened{};
+    std::array<Tracked, 16> tracked{};
+    int trackedCount = 0;
 };
 
 struct Fault {
@@ -394,7 +618,12 @@ struct Fault {
     long step = -1;
 };
 
-TEST_F(RootRandomTest, LongRandomInputKeepsHoverButtonsKeysAndHeapSound) {
+bool countedRepeat(const Step& step) {
+    return step.message == WM_KEYDOWN && (step.lParam & (LPARAM{1} << 30)) != 0 &&
+           counted(static_cast<int>(step.wParam));
+}
+
+TEST_F(RootRandomTest, LongRandomInputKeepsFocusCapturePopupsHoverButtonsKeysAndHeapSound) {
     restPointerOnWindow();
     if (HasFatalFailure()) {
         return;
@@ -407,6 +636,7 @@ TEST_F(RootRandomTest, LongRandomInputKeepsHoverButtonsKeysAndHeapSound) {
         Hands hands(seed);
         Trail trail;
         Fault fault;
+        long repeats = 0;
         std::uint64_t warmAllocations = 0;
         for (long i = 0; i < Steps && fault.what == nullptr; ++i) {
             if (i == WarmSteps) {
@@ -417,31 +647,54 @@ TEST_F(RootRandomTest, LongRandomInputKeepsHoverButtonsKeysAndHeapSound) {
             Step step = hands.next(client.right, client.bottom);
             trail.add(step);
             View* hoverBefore = scene.root.getHover();
+            View* capturedBefore = scene.root.getCapture();
             std::array<long, 8> pressesBefore = scene.presses();
+            std::array<long, 16> movesBefore = scene.moves();
+            int popupsBefore = scene.root.getPopups().count();
+            bool pressOutside = (step.message == WM_LBUTTONDOWN || step.message == WM_MBUTTONDOWN ||
+                                 step.message == WM_RBUTTONDOWN) &&
+                                capturedBefore == nullptr && scene.outsidePopups(hands.point());
+            bool listens = scene.root.getFocus() != nullptr || popupsBefore > 0;
+            repeats += countedRepeat(step) && listens ? 1 : 0;
             if (step.message == WM_SIZE) {
                 SetWindowPos(window->hwnd, nullptr, 0, 0, step.width, step.height,
                              SWP_NOMOVE | SWP_NOZORDER);
+            } else if (step.message == OpenPopup) {
+                scene.open(step);
+            } else if (step.message == BackTab) {
+                scene.root.moveFocus(true);
             } else {
                 send(step.message, step.wParam, step.lParam);
             }
             window->received.clear();
 
+            // A view holding the pointer keeps the hover wherever the pointer goes.
+            bool captured = capturedBefore != nullptr || scene.root.getCapture() != nullptr;
             View* hover = scene.root.getHover();
             if (hover != nullptr && !scene.has(hover)) {
                 fault = {"the hover view is not one of the Root's", i};
-            } else if (step.message == WM_MOUSEMOVE && hover != nullptr &&
+            } else if (!captured && step.message == WM_MOUSEMOVE && hover != nullptr &&
                        !hits(*hover, hands.point())) {
                 fault = {"the hover view is not under the pointer", i};
             } else if (hover != hoverBefore && hover != nullptr && !hits(*hover, hands.point())) {
                 fault = {"the hover view changed to one away from the pointer", i};
             } else if (hover != hoverBefore && hover != nullptr && !pointerMessage(step.message)) {
                 fault = {"the hover view changed without a mouse message", i};
-            } else if (step.message == WM_MOUSELEAVE && hover != nullptr) {
+            } else if (!captured && step.message == WM_MOUSELEAVE && hover != nullptr) {
                 fault = {"the hover view stayed after the pointer left", i};
             } else if (scene.keys.downs != hands.keyDowns() || scene.keys.ups != hands.keyUps() ||
                        scene.keys.chars != hands.chars()) {
                 fault = {"a key was lost, doubled or repeated", i};
+            } else if (scene.keys.repeats != repeats) {
+                fault = {"a repeat missed the focus view or a popup, or reached the Root", i};
             } else if (const char* what = scene.buttonFault(step, hands, pressesBefore)) {
+                fault = {what, i};
+            } else if (const char* what = scene.focusFault()) {
+                fault = {what, i};
+            } else if (const char* what =
+                           scene.captureFault(hands, capturedBefore, movesBefore, step.message)) {
+                fault = {what, i};
+            } else if (const char* what = scene.popupFault(step, popupsBefore, pressOutside)) {
                 fault = {what, i};
             }
         }

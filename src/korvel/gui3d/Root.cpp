@@ -265,8 +265,14 @@ bool Root::addView(View* view) {
     return add(views, view);
 }
 
+// The popup may now lie over the hover view, which therefore loses the pointer until the next
+// move finds what is under it.
 bool Root::addPopup(View* view) {
-    return add(popups, view);
+    if (!add(popups, view)) {
+        return false;
+    }
+    leaveHover();
+    return true;
 }
 
 bool Root::add(container::Chain<View>& layer, View* view) {
@@ -274,6 +280,7 @@ bool Root::add(container::Chain<View>& layer, View* view) {
         return false;
     }
     ++changes;
+    hoverStale = true;
     layer.append(view);
     attach(view);
     view->root = this;
@@ -289,6 +296,7 @@ bool Root::removeView(View* view) {
     }
     auto hold = object::Ref<View>::share(view);
     ++changes;
+    hoverStale = true;
     if (view == focus) {
         focus = nullptr;
         view->onFocusLost();
@@ -299,6 +307,7 @@ bool Root::removeView(View* view) {
     if (view == capture) {
         endCapture(false);
     }
+    forgetKeys(view);
     view->onDetached();
     view->root = nullptr;
     view->context = nullptr;
@@ -452,6 +461,8 @@ void Root::drawLayer(container::Chain<View>& layer) {
 
 void Root::forget(View* view) {
     ++changes;
+    hoverStale = true;
+    forgetKeys(view);
     if (view == focus) {
         focus = nullptr;
     }
@@ -570,7 +581,8 @@ View* Root::lastPopup() {
 
 // Keys go to the last popup first, which Escape closes; then Tab and Shift+Tab move the
 // focus; the rest go to the focus view, or the Root itself. Repeats reach only a popup or
-// the focus view, and a held Tab keeps moving the focus.
+// the focus view, and a held Tab keeps moving the focus. A release goes to the popup that
+// took its press, else to the focus view.
 void Root::keyDown(const gui::input::Event& event) {
     const int key = event.code;
     const bool repeat = event.kind == gui::input::Event::KeyRepeat;
@@ -586,6 +598,9 @@ void Root::keyDown(const gui::input::Event& event) {
     if (popup != nullptr) {
         auto hold = object::Ref<View>::share(popup);
         if (repeat ? popup->onKeyRepeat(key) : popup->onKeyDown(key)) {
+            if (!repeat) {
+                pressed(key, popup);
+            }
             return;
         }
     }
@@ -608,10 +623,13 @@ void Root::keyUp(const gui::input::Event& event) {
         swallowedKey = 0;
         return;
     }
-    if (View* popup = lastPopup(); popup != nullptr) {
-        auto hold = object::Ref<View>::share(popup);
-        if (popup->onKeyUp(key)) {
-            return;
+    for (HeldKey& held : heldKeys) {
+        if (held.key == key) {
+            auto popup = object::Ref<View>::share(std::exchange(held, HeldKey{}).view);
+            if (popup->onKeyUp(key)) {
+                return;
+            }
+            break;
         }
     }
     if (focus != nullptr) {
@@ -619,6 +637,27 @@ void Root::keyUp(const gui::input::Event& event) {
         focus->onKeyUp(key);
     } else {
         onKeyUp(key);
+    }
+}
+
+void Root::pressed(int key, View* popup) {
+    HeldKey* slot = nullptr;
+    for (HeldKey& held : heldKeys) {
+        if (held.key == key) {
+            slot = &held;
+            break;
+        }
+        slot = slot == nullptr && held.key == 0 ? &held : slot;
+    }
+    // With every place taken by other keys held, the first gives way.
+    *(slot != nullptr ? slot : &heldKeys[0]) = {key, popup};
+}
+
+void Root::forgetKeys(const View* view) {
+    for (HeldKey& held : heldKeys) {
+        if (held.view == view) {
+            held = {};
+        }
     }
 }
 

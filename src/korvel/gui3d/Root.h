@@ -10,6 +10,7 @@
 #include "korvel/gui3d/View.h"
 #include "korvel/object/Ref.h"
 
+#include <array>
 #include <cstdint>
 
 #include "platform/user.h"
@@ -132,6 +133,9 @@ private:
     // Gives a captured view the event; false when no view has the pointer.
     bool toCapture(const gui::input::Event& event);
     View* lastPopup();
+    void pressed(int key, View* popup);
+    // Forgets the presses that went to `view`.
+    void forgetKeys(const View* view);
     void leaveHover();
     void drawLayer(container::Chain<View>& layer);
 
@@ -146,7 +150,8 @@ private:
     HWND hwnd = nullptr;
     WNDPROC previousWindowProcedure = nullptr;
     gui::input::Tracking pointer;
-    // Set by a resize, which may move views under a resting pointer; cleared by a move.
+    // Set by a resize or a change of the views, which may move views under a resting
+    // pointer; cleared by a move.
     bool hoverStale = false;
     container::Chain<View> popups;
     View* capture = nullptr;
@@ -158,6 +163,13 @@ private:
     // A key whose press the Root took for focus or popups: its character and release go
     // nowhere else.
     int swallowedKey = 0;
+    // The popup that took the press of each key still held, so that the release goes to it
+    // and never to a focus view that did not see the press.
+    struct HeldKey {
+        int key = 0;
+        View* view = nullptr;
+    };
+    std::array<HeldKey, 8> heldKeys{};
     Theme theme;
     object::Ref<Layout> contentLayout;
 };
