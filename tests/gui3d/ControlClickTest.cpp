@@ -91,6 +91,7 @@ TEST_F(Gui3dControlClick, AClickHandsACopyOfTheMessageToItsTargetAtOnce) {
 
     message.releaseParameters();
     root->detach(inbox);
+    inbox->release();
 }
 
 TEST_F(Gui3dControlClick, TheClickFunctionRunsPerClickAndMayReplaceItself) {
