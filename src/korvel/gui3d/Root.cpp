@@ -331,7 +331,6 @@ bool Root::setFocus(View* view) {
     if (view == focus) {
         return true;
     }
-    ++changes;
     auto gained = object::Ref<View>::share(view);
     auto lost = object::Ref<View>::share(std::exchange(focus, view));
     invalidate();
