@@ -24,7 +24,7 @@ public:
         codes.push_back(message->what);
         application::Message::Parameter* parameter = message->findParameter("amount");
         named.push_back(parameter != nullptr);
-        uses.push_back(message->parameters != nullptr ? message->parameters->useCount : 0);
+        uses.push_back(message->parameters != nullptr ? message->parameters->getUseCount() : 0);
         return true;
     }
 
@@ -73,13 +73,13 @@ TEST_F(Gui3dControlClick, AClickHandsACopyOfTheMessageToItsTargetAtOnce) {
     application::Message message{0x77, nullptr, inbox};
     message.addParameter("amount", nullptr);
     add(new Button({10, 10, 50, 30}, message, "send"));
-    ASSERT_EQ(message.parameters->useCount, 2);
+    ASSERT_EQ(message.parameters->getUseCount(), 2);
 
     clickAt(20, 20);
     EXPECT_THAT(inbox->codes, ElementsAre(0x77));
     EXPECT_THAT(inbox->named, ElementsAre(true));
     EXPECT_THAT(inbox->uses, ElementsAre(3)) << "the copy shares the parameters";
-    EXPECT_EQ(message.parameters->useCount, 2);
+    EXPECT_EQ(message.parameters->getUseCount(), 2);
 
     Inbox stray;
     application::Message unattached{0x78, nullptr, &stray};
@@ -139,7 +139,7 @@ TEST_F(Gui3dControlClick, AButtonItsOwnClickRemovesFinishesAndGoes) {
 // Red, green and blue of the back buffer's pixel, counted from the top left.
 std::array<int, 3> drawn(int x, int y) {
     std::array<unsigned char, 4> rgba{};
-    glReadPixels(x, testing::GlWindow::Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+    glReadPixels(x, testing::RootWindow::Height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                  rgba.data());
     return {rgba[0], rgba[1], rgba[2]};
 }
@@ -156,7 +156,7 @@ TEST_F(Gui3dControlClick, ControlsTakeTheRootsThemeUnlessTheyHaveTheirOwn) {
     mine.button[Button::Normal].fill = {0.0f, 0.0f, 1.0f, 0.0f};
     own->setTheme(mine);
 
-    glViewport(0, 0, testing::GlWindow::Width, testing::GlWindow::Height);
+    glViewport(0, 0, testing::RootWindow::Width, testing::RootWindow::Height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     root->draw();

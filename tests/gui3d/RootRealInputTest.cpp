@@ -152,7 +152,7 @@ TEST_F(Gui3dRootRealInput, AClickFocusesAndSendsTheMessageToAHandlerOnAnotherThr
     application::Message message{0x5150, nullptr, receiver};
     message.addParameter("greeting", &greeting);
     auto* sender = add(new Button({150.0f, 10.0f, 80.0f, 40.0f}, message, "send"));
-    const std::int32_t uses = message.parameters->useCount;
+    const std::int32_t uses = message.parameters->getUseCount();
 
     click(160, 20);
     ASSERT_TRUE(until([&] { return root->getFocus() == sender; }));
@@ -161,9 +161,9 @@ TEST_F(Gui3dRootRealInput, AClickFocusesAndSendsTheMessageToAHandlerOnAnotherThr
     EXPECT_EQ(receiver->what, 0x5150);
     EXPECT_TRUE(receiver->carried);
     EXPECT_NE(receiver->thread, system::Thread::current());
-    EXPECT_EQ(message.parameters->useCount, uses) << "the sent copy gave its use back";
+    EXPECT_EQ(message.parameters->getUseCount(), uses) << "the sent copy gave its use back";
     root->removeView(sender);
-    EXPECT_EQ(message.parameters->useCount, uses - 1);
+    EXPECT_EQ(message.parameters->getUseCount(), uses - 1);
     message.releaseParameters();
     receiver->release();
 }
@@ -188,7 +188,7 @@ TEST_F(Gui3dRootRealInput, ADragOutOfTheViewAndTheWindowKeepsReachingTheCapturin
     input.press(1);
     ASSERT_TRUE(until([&] { return root->getCapture() == dragged; }));
     input.moveTo(window->hwnd, 30, 20);
-    input.moveTo(window->hwnd, testing::GlWindow::Width + 60, testing::GlWindow::Height + 40);
+    input.moveTo(window->hwnd, testing::RootWindow::Width + 60, testing::RootWindow::Height + 40);
     ASSERT_TRUE(until([&] {
         return !log.empty() && log.back().what == "moved" && log.back().point.x == 150.0f;
     })) << "no move outside the window";

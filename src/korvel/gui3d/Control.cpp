@@ -95,6 +95,7 @@ void Control::drawFocusRing() {
     const Theme& look = getTheme();
     const float inset = look.padding * 0.5f;
     context->setColor(look.focusRing);
+    context->setColor(look.focusRing);
     glColor3f(look.focusRing.red, look.focusRing.green, look.focusRing.blue);
     context->strokeRect({bounds.x + inset, bounds.y + inset, bounds.width - 2.0f * inset,
                          bounds.height - 2.0f * inset});
