@@ -252,6 +252,33 @@ TEST_F(Gui3dRootInput, APopupIsOfferedInputFirstAndClosesOnAPressOutsideOrEscape
     EXPECT_THAT(scene.whoGot("detached"), ElementsAre("second", "first"));
 }
 
+// A popup that closes on the press of a key, as a list does on Enter.
+class ClosingPopup : public RecordingView {
+public:
+    using RecordingView::RecordingView;
+
+    bool onKeyDown(int key) override {
+        RecordingView::onKeyDown(key);
+        getRoot()->removeView(this);
+        return true;
+    }
+};
+
+TEST_F(Gui3dRootInput, TheReleaseOfAKeyWhosePressClosedThePopupGoesToTheFocusView) {
+    Scene scene(window->rendering());
+    RecordingView* focused = scene.add("focused", {0, 0, 50, 50});
+    scene.root.setFocus(focused);
+    auto* popup = new ClosingPopup("popup", {60, 0, 50, 50}, scene.log);
+    scene.root.addPopup(popup);
+    popup->release();
+    scene.log.clear();
+    send(WM_KEYDOWN, VK_RETURN, 1);
+    send(WM_KEYUP, VK_RETURN, 1);
+    EXPECT_THAT(scene.log,
+                ElementsAre(Call{"popup", "keyDown", {}, VK_RETURN}, Call{"popup", "detached"},
+                            Call{"popup", "destroyed"}, Call{"focused", "keyUp", {}, VK_RETURN}));
+}
+
 TEST_F(Gui3dRootInput, ChangesAskForOneFrameUntilItIsDrawn) {
     Scene scene(window->rendering());
     scene.add("a", {0, 0, 10, 10});

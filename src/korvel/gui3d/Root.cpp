@@ -597,7 +597,8 @@ void Root::keyDown(const gui::input::Event& event) {
     if (popup != nullptr) {
         auto hold = object::Ref<View>::share(popup);
         if (repeat ? popup->onKeyRepeat(key) : popup->onKeyDown(key)) {
-            if (!repeat) {
+            // Unless the press closed it.
+            if (!repeat && popup->root == this) {
                 pressed(key, popup);
             }
             return;
