@@ -107,19 +107,23 @@ protected:
         return scratch.read("output");
     }
 
-    // Starts `command` as an owner of `selection` and waits until it owns it.
-    std::unique_ptr<Process> serve(const std::string& command, const std::string& selection) {
+    // Starts `command` as an owner of `selection` and waits until it owns it, meanwhile
+    // serving this thread's windows unless told not to.
+    std::unique_ptr<Process> serve(const std::string& command, const std::string& selection,
+                                   bool serving = true) {
         XWindow before = input.selectionOwner(selection);
         auto process = std::make_unique<Process>(
             Process::Options{"/bin/sh", {"-c", "exec " + command + " > /dev/null"}, "", {}, ""});
         EXPECT_TRUE(process->started()) << process->startError();
-        bool owns = pumpUntil(
-            [&] {
-                XWindow now = input.selectionOwner(selection);
-                return now != before && now != XWindow{0};
-            },
-            5s);
-        EXPECT_TRUE(owns) << command;
+        auto owns = [&] {
+            XWindow now = input.selectionOwner(selection);
+            return now != before && now != XWindow{0};
+        };
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!owns() && std::chrono::steady_clock::now() < deadline) {
+            serving ? pumpFor(1ms) : std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(owns()) << command;
         return process;
     }
 
@@ -237,6 +241,19 @@ TEST_F(ClipboardTest, TheWindowPastesWhatAnotherProgramCopied) {
     EXPECT_EQ(unicodeOf(GetClipboardData(CF_UNICODETEXT)), u"from xclip \u00E9\r\nend");
     EXPECT_EQ(ansiOf(GetClipboardData(CF_TEXT)), "from xclip \xE9\r\nend");
     ASSERT_TRUE(CloseClipboard());
+}
+
+TEST_F(ClipboardTest, CopyingAgainTakesTheClipboardBackFromAnotherProgram) {
+    requireProgram("xclip");
+    copy(window, u"one");
+    // The notice of the loss is read only after the window has copied again.
+    auto owner = serve("xclip -i -quiet -selection clipboard " + fileOf("two"), "CLIPBOARD", false);
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    EXPECT_EQ(paste(), u"two");
+    copy(window, u"three");
+    EXPECT_EQ(GetClipboardOwner(), window);
+    EXPECT_EQ(run("xclip -o -selection clipboard"), "three");
+    EXPECT_EQ(paste(), u"three");
 }
 
 TEST_F(ClipboardTest, PastedTextIsCleanedOfInvalidBytesAndNuls) {
