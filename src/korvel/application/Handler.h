@@ -8,20 +8,21 @@ namespace korvel::application {
 
 class Messenger;
 
-// Anything that can receive a message. A handler is attached to at most one messenger,
-// which holds a reference to it; one destroyed while attached leaves the messenger's chain
-// through its link.
+/// Anything that can receive a message. A handler is attached to at most one messenger,
+/// which holds a reference to it; one destroyed while attached leaves the messenger's chain
+/// through its link.
 class Handler : public object::Object, public container::Chainable<Handler> {
 public:
     Handler() = default;
     Handler(const Handler&) = delete;
     Handler& operator=(const Handler&) = delete;
 
+    /// The messenger the handler is attached to, or null.
     Messenger* getMessenger() const { return messenger; }
 
     types::String getClassName() const override;
 
-    // Accepts every message; subclasses handle the codes they know.
+    /// Accepts every message; subclasses handle the codes they know.
     virtual bool handleMessage(Message* message);
 
 private:

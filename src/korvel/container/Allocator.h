@@ -11,8 +11,8 @@
 
 namespace korvel::container {
 
-// A pool of storage for single items of T. Items come from blocks of 64, 64, 128, 256 ...
-// items; a freed item goes to the head of the free list and is the next one handed out.
+/// A pool of storage for single items of T. Items come from blocks of 64, 64, 128, 256 ...
+/// items; a freed item goes to the head of the free list and is the next one handed out.
 template <typename T>
 class Allocator : public object::Object {
 public:
@@ -21,9 +21,9 @@ public:
     Allocator& operator=(const Allocator&) = delete;
     ~Allocator() override;
 
-    // Uninitialised storage for one T; the caller constructs the object in place.
+    /// Uninitialised storage for one T; the caller constructs the object in place.
     void* allocate();
-    // Takes back an item whose object the caller has already destroyed.
+    /// Takes back an item whose object the caller has already destroyed.
     void free(void* item);
 
     types::String getClassName() const override { return Object::getClassName() + ":Allocator"; }
@@ -60,7 +60,7 @@ Allocator<T>::Allocator() {
     firstBlock = lastBlock = addBlock(firstBlockItems);
 }
 
-// The blocks go back to the heap with the pool; no item may be used after that.
+/// The blocks go back to the heap with the pool; no item may be used after that.
 template <typename T>
 Allocator<T>::~Allocator() {
     void* block = firstBlock;
@@ -90,7 +90,7 @@ void Allocator<T>::free(void* item) {
     freeHead = item;
 }
 
-// Makes a block of `items` items threaded in address order in front of the free list.
+/// Makes a block of `items` items threaded in address order in front of the free list.
 template <typename T>
 void* Allocator<T>::addBlock(std::int32_t items) {
     std::size_t bytes = firstItemOffset + itemSize * static_cast<std::size_t>(items);

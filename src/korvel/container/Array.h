@@ -10,8 +10,8 @@
 
 namespace korvel::container {
 
-// A growable array of T held by value in one heap block. Elements are relocatable: growing
-// moves them by copying their bytes, without running a constructor or destructor.
+/// A growable array of T held by value in one heap block. Elements are relocatable: growing
+/// moves them by copying their bytes, without running a constructor or destructor.
 template <typename T>
 class Array : public object::Object {
 public:
@@ -20,14 +20,19 @@ public:
     Array& operator=(const Array&) = delete;
     ~Array() override { clear(); }
 
-    // Makes the array hold exactly `n` elements; new places are default-constructed.
+    /// Makes the array hold exactly `n` elements; new places are default-constructed.
     void resize(std::uint32_t n);
+    /// Destroys every element and keeps the storage.
     void clear();
 
+    /// The element at `index`, which must be below count().
     T& operator[](std::uint32_t index) { return data[index]; }
+    /// The element at `index`, which must be below count().
     const T& operator[](std::uint32_t index) const { return data[index]; }
 
+    /// The number of elements.
     std::uint32_t count() const { return elementCount; }
+    /// The elements the storage holds before it must grow.
     std::uint32_t capacity() const { return placeCount; }
 
     types::String getClassName() const override { return Object::getClassName() + ":Array"; }
@@ -76,8 +81,8 @@ void Array<T>::clear() {
     placeCount = 0;
 }
 
-// A new array takes exactly `n` places; a full one grows by its count clamped to 4..1024,
-// or straight to `n` when that is more.
+/// A new array takes exactly `n` places; a full one grows by its count clamped to 4..1024,
+/// or straight to `n` when that is more.
 template <typename T>
 void Array<T>::grow(std::uint32_t n) {
     std::uint32_t places = n;

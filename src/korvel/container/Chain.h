@@ -9,38 +9,48 @@
 
 namespace korvel::container {
 
-// What a chain does with an element it takes in and one it lets go. Elements are counted
-// objects by default; a chain of plain records specializes this for its element type,
-// before the chain type is first used.
+/// What a chain does with an element it takes in and one it lets go. Elements are counted
+/// objects by default; a chain of plain records specializes this for its element type,
+/// before the chain type is first used.
 template <typename T>
 struct ChainOwnership {
+    /// A chain takes a reference to an element it takes in.
     static void adopt(T* element) { element->acquire(); }
+    /// A chain releases an element it lets go.
     static void dispose(T* element) { element->release(); }
 };
 
-// An intrusive doubly linked list holding one reference to each of its elements.
+/// An intrusive doubly linked list holding one reference to each of its elements.
 template <typename T>
 class Chain : public object::Object {
 public:
+    /// Walks the chain from the first element to the last.
     template <typename Element>
     class BasicIterator {
     public:
+        /// The links the iterator walks.
         using Link = std::conditional_t<std::is_const_v<Element>, const Chainable<T>, Chainable<T>>;
 
+        /// An iterator at `link`; the chain's sentinel is the end.
         explicit BasicIterator(Link* link) : link(link) {}
 
+        /// The element the iterator is at.
         Element* operator*() const { return static_cast<Element*>(link); }
+        /// Moves to the next element.
         BasicIterator& operator++() {
             link = link->next;
             return *this;
         }
+        /// Whether both are at the same link.
         bool operator==(const BasicIterator&) const = default;
 
     private:
         Link* link;
     };
 
+    /// Iterates over changeable elements.
     using Iterator = BasicIterator<T>;
+    /// Iterates over elements that are only read.
     using ConstIterator = BasicIterator<const T>;
 
     Chain() {
@@ -51,22 +61,28 @@ public:
     Chain& operator=(const Chain&) = delete;
     ~Chain() override;
 
-    // Links the element at the end and takes a reference to it. An element that is already
-    // in a chain of this kind moves here with the reference that chain held.
+    /// Links the element at the end and takes a reference to it. An element that is already
+    /// in a chain of this kind moves here with the reference that chain held.
     Iterator append(T* element);
-    // Unlinks the element and drops the chain's reference; elements of other chains are
-    // left alone.
+    /// Unlinks the element and drops the chain's reference; elements of other chains are
+    /// left alone.
     void remove(T* element);
-    // Unlinks and lets go every element, first to last.
+    /// Unlinks and lets go every element, first to last.
     void clear();
 
+    /// The number of elements.
     std::int32_t count() const { return elementCount; }
 
+    /// The first element.
     Iterator begin() { return Iterator(sentinel.next); }
+    /// Past the last element.
     Iterator end() { return Iterator(&sentinel); }
+    /// The first element.
     ConstIterator begin() const { return ConstIterator(sentinel.next); }
+    /// Past the last element.
     ConstIterator end() const { return ConstIterator(&sentinel); }
 
+    /// "Object:Chain".
     types::String getClassName() const override { return Object::getClassName() + ":Chain"; }
 
 private:
@@ -114,8 +130,8 @@ void Chain<T>::remove(T* element) {
     ChainOwnership<T>::dispose(element);
 }
 
-// Each element leaves the chain before it is let go, so whatever its release does, it finds
-// the chain consistent.
+/// Each element leaves the chain before it is let go, so whatever its release does, it finds
+/// the chain consistent.
 template <typename T>
 void Chain<T>::clear() {
     while (sentinel.next != &sentinel) {

@@ -10,37 +10,51 @@
 
 namespace korvel::container {
 
-// An ordered map kept as a treap: a search tree on the keys whose random node priorities
-// are in heap order, so the tree stays balanced on average. Nodes come from the map's own
-// pool. Values are plain: the map never destroys or releases what a value points to.
+/// An ordered map kept as a treap: a search tree on the keys whose random node priorities
+/// are in heap order, so the tree stays balanced on average. Nodes come from the map's own
+/// pool. Values are plain: the map never destroys or releases what a value points to.
 template <typename K, typename V>
 class Map : public object::Object {
 public:
+    /// One entry: its value, key and place in the tree.
     struct Node {
+        /// The entry's value.
         V value;
+        /// The entry's key.
         K key;
+        /// The random priority that keeps the tree balanced.
         std::uint32_t priority;
+        /// The subtree of smaller keys.
         Node* left;
+        /// The subtree of larger keys.
         Node* right;
+        /// The node above, or null at the root.
         Node* parent;
     };
 
-    // In-order (ascending key) iteration over the nodes.
+    /// In-order (ascending key) iteration over the nodes.
     template <typename N>
     class BasicIterator {
     public:
+        /// An iterator at `node`; null is the end.
         explicit BasicIterator(N* node) : node(node) {}
 
+        /// The node the iterator is at.
         N& operator*() const { return *node; }
+        /// The node the iterator is at.
         N* operator->() const { return node; }
+        /// Moves to the node of the next larger key.
         BasicIterator& operator++();
+        /// Whether both are at the same node.
         bool operator==(const BasicIterator&) const = default;
 
     private:
         N* node;
     };
 
+    /// Iterates over changeable nodes.
     using Iterator = BasicIterator<Node>;
+    /// Iterates over nodes that are only read.
     using ConstIterator = BasicIterator<const Node>;
 
     Map() = default;
@@ -48,18 +62,25 @@ public:
     Map& operator=(const Map&) = delete;
     ~Map() override { clear(); }
 
-    // Adds `key` with `value`, or replaces the value of an existing `key`.
+    /// Adds `key` with `value`, or replaces the value of an existing `key`.
     Iterator insert(const K& key, const V& value);
+    /// The node of `key`, or end().
     Iterator find(const K& key) { return Iterator(lookup(key)); }
+    /// The node of `key`, or end().
     ConstIterator find(const K& key) const { return ConstIterator(lookup(key)); }
-    // Returns every node to the pool.
+    /// Returns every node to the pool.
     void clear();
 
+    /// The number of entries.
     std::int32_t count() const { return nodeCount; }
 
+    /// The entry of the smallest key.
     Iterator begin() { return Iterator(leftmost(root)); }
+    /// Past the entry of the largest key.
     Iterator end() { return Iterator(nullptr); }
+    /// The entry of the smallest key.
     ConstIterator begin() const { return ConstIterator(leftmost(root)); }
+    /// Past the entry of the largest key.
     ConstIterator end() const { return ConstIterator(nullptr); }
 
     types::String getClassName() const override { return Object::getClassName() + ":Map"; }
@@ -121,7 +142,7 @@ typename Map<K, V>::Iterator Map<K, V>::insert(const K& key, const V& value) {
     return Iterator(node);
 }
 
-// Leaves first, left before right, so no recursion and no extra storage is needed.
+/// Leaves first, left before right, so no recursion and no extra storage is needed.
 template <typename K, typename V>
 void Map<K, V>::clear() {
     Node* node = root;
@@ -189,7 +210,7 @@ std::uint32_t Map<K, V>::drawPriority() {
     return (seed >> 16) & 32767u;
 }
 
-// Rotates the node above each parent of lower priority; equal priorities stop the rise.
+/// Rotates the node above each parent of lower priority; equal priorities stop the rise.
 template <typename K, typename V>
 void Map<K, V>::rise(Node* node) {
     while (node->parent != nullptr && node->parent->priority < node->priority) {

@@ -5,7 +5,7 @@
 
 namespace korvel::graphics {
 
-// The base of filters from image to image.
+/// The base of filters from image to image.
 class FilterImage : public io::Filter<Image> {
 public:
     types::String getClassName() const override { return Filter::getClassName() + ":FilterImage"; }

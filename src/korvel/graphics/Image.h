@@ -7,12 +7,12 @@
 
 namespace korvel::graphics {
 
-// An in-memory raster with a lazily allocated pixel buffer, an optional palette and an
-// optional following image (the next smaller mipmap level). Users of the pixels lock(),
-// read or write rows rowBytes apart, then unlock().
+/// An in-memory raster with a lazily allocated pixel buffer, an optional palette and an
+/// optional following image (the next smaller mipmap level). Users of the pixels lock(),
+/// read or write rows rowBytes apart, then unlock().
 class Image : public object::Object {
 public:
-    // A code is (group << 28) | (bits per pixel << 16) | index.
+    /// A code is (group << 28) | (bits per pixel << 16) | index.
     enum Format : std::uint32_t {
         Rgba32 = 0x200001,
         Rgb16_2 = 0x100002,
@@ -44,12 +44,17 @@ public:
         Reserved28 = 0x3060001C,
     };
 
+    /// A width and a height in pixels.
     struct Dimensions {
+        /// Pixels across.
         std::int32_t width = 0;
+        /// Pixels down.
         std::int32_t height = 0;
     };
 
+    /// An image of the given format and size; its pixels are allocated on first use.
     Image(std::uint32_t format, std::int32_t width, std::int32_t height);
+    /// An image of the given format and size.
     Image(std::uint32_t format, Dimensions size);
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
@@ -57,34 +62,45 @@ public:
 
     types::String getClassName() const override { return Object::getClassName() + ":Image"; }
 
-    // The pixel buffer, allocated on first use; null when it cannot be allocated.
+    /// The pixel buffer, allocated on first use; null when it cannot be allocated.
     virtual std::uint8_t* beginAccess();
+    /// Ends an access begun with beginAccess().
     virtual void endAccess();
-    // False, leaving `out` alone, when the image has no palette.
+    /// False, leaving `out` alone, when the image has no palette.
     virtual bool getPalette(Palette<unsigned char>& out) const;
-    // False when there is no memory for a palette.
+    /// False when there is no memory for a palette.
     virtual bool setPalette(const Palette<unsigned char>& in);
 
+    /// The pixels, for reading and writing until unlock(); null when they cannot be allocated.
     std::uint8_t* lock();
+    /// Ends the access that lock() began.
     void unlock();
-    // Between two Indexed8 images only; false otherwise or without memory for the palette.
+    /// Between two Indexed8 images only; false otherwise or without memory for the palette.
     bool copyPalette(const Image& source);
 
+    /// Pixels across.
     std::int32_t getWidth() const { return width; }
+    /// Pixels down.
     std::int32_t getHeight() const { return height; }
+    /// The bytes from one row to the next.
     std::int32_t getRowBytes() const { return rowBytes; }
+    /// The pixel format.
     std::uint32_t getFormat() const { return format; }
+    /// The width and height.
     Dimensions size() const { return {width, height}; }
+    /// The palette of an indexed image, or null.
     Palette<unsigned char>* getPalette() const { return palette; }
+    /// The next image of a sequence, or null.
     Image* getNext() const { return next; }
+    /// Whether the pixels are locked.
     bool isLocked() const { return locked; }
 
-    // Takes a reference to `image` and lets go of the previous one.
+    /// Takes a reference to `image` and lets go of the previous one.
     void setNext(Image* image);
 
-    // Bytes per pixel of a format code; 0 for a code that is not a format.
+    /// Bytes per pixel of a format code; 0 for a code that is not a format.
     static std::int32_t bytesPerPixel(std::uint32_t format);
-    // The bits-per-pixel field of a format code.
+    /// The bits-per-pixel field of a format code.
     static std::uint32_t bitsPerPixel(std::uint32_t format) { return (format >> 16) & 0xFFF; }
 
 private:

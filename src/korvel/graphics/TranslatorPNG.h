@@ -8,8 +8,8 @@ struct png_info_def;
 
 namespace korvel::graphics {
 
-// Decodes PNG images through libpng into Rgba32, Rgb24, Indexed8, Alpha8 or GreyAlpha16
-// images. One translator decodes one image; a second read starts libpng afresh.
+/// Decodes PNG images through libpng into Rgba32, Rgb24, Indexed8, Alpha8 or GreyAlpha16
+/// images. One translator decodes one image; a second read starts libpng afresh.
 class TranslatorPNG : public io::Translator<Image> {
 public:
     TranslatorPNG();
@@ -17,12 +17,12 @@ public:
     TranslatorPNG& operator=(const TranslatorPNG&) = delete;
     ~TranslatorPNG() override;
 
-    // Throws TranslatorFormatException for anything that is not a whole, valid PNG image,
-    // TranslatorMemoryException when the image does not fit in memory, each with a message
-    // that says what is wrong, and passes on what the stream itself throws. `index` is
-    // ignored.
+    /// Throws TranslatorFormatException for anything that is not a whole, valid PNG image,
+    /// TranslatorMemoryException when the image does not fit in memory, each with a message
+    /// that says what is wrong, and passes on what the stream itself throws. `index` is
+    /// ignored.
     Image* read(io::InputStream* stream, int index) override;
-    // Writing PNG is not supported.
+    /// Writing PNG is not supported.
     bool write(Image* image, io::OutputStream* destination) override;
     bool canRead(io::File* file) override;
 

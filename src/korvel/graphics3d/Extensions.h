@@ -11,7 +11,7 @@
 
 namespace korvel::graphics3d {
 
-// The pixel-buffer and render-texture entry points of WGL, which GL's own headers leave out.
+/// The pixel-buffer and render-texture entry points of WGL, which GL's own headers leave out.
 using HPBUFFERARB = struct HPBUFFERARB__*;
 using PFNWGLCREATEPBUFFERARBPROC = HPBUFFERARB(WINAPI*)(HDC hdc, int pixelFormat, int width,
                                                         int height, const int* attributes);
@@ -325,12 +325,12 @@ using PFNWGLSETPBUFFERATTRIBARBPROC = BOOL(WINAPI*)(HPBUFFERARB pbuffer, const i
 #define KORVEL_ENTRY_POINT_NAME(type, name) #name,
 #define KORVEL_ENTRY_POINT_MEMBER(type, name) type name = nullptr;
 
-// The names of the extension entry points, in the order of EntryPoints' members.
+/// The names of the extension entry points, in the order of EntryPoints' members.
 inline constexpr std::array<const char*, 292> extensionNames = {
     KORVEL_EXTENSION_ENTRY_POINTS(KORVEL_ENTRY_POINT_NAME)};
 
-// One typed pointer per name of extensionNames, in the same order; null where the driver
-// lacks the entry point.
+/// One typed pointer per name of extensionNames, in the same order; null where the driver
+/// lacks the entry point.
 struct EntryPoints {
     KORVEL_EXTENSION_ENTRY_POINTS(KORVEL_ENTRY_POINT_MEMBER)
 };
@@ -338,8 +338,8 @@ struct EntryPoints {
 #undef KORVEL_ENTRY_POINT_MEMBER
 #undef KORVEL_ENTRY_POINT_NAME
 
-// The extension entry points of one GL context, fetched while it is current. Calls go through
-// the process-wide table `shared`, which the first Extensions ever built fills.
+/// The extension entry points of one GL context, fetched while it is current. Calls go through
+/// the process-wide table `shared`, which the first Extensions ever built fills.
 class Extensions : public object::Object, public EntryPoints {
 public:
     Extensions();
@@ -349,9 +349,10 @@ public:
 
     types::String getClassName() const override;
 
-    // Owned by GL; stored as returned, never parsed.
+    /// Owned by GL; stored as returned, never parsed.
     const GLubyte* extensionString;
 
+    /// The entry points, looked up once for the process.
     static EntryPoints shared;
 };
 

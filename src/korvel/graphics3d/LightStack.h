@@ -6,9 +6,10 @@
 
 namespace korvel::graphics3d {
 
-// The current light of each of GL's eight light slots; not counted references.
+/// The current light of each of GL's eight light slots; not counted references.
 class LightStack : public object::Object {
 public:
+    /// The lights tracked.
     static constexpr int slots = 8;
 
     LightStack() = default;
@@ -18,6 +19,7 @@ public:
 
     types::String getClassName() const override;
 
+    /// The light in each slot, or null.
     std::array<object::Object*, slots> lights{};
 };
 

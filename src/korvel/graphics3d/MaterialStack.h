@@ -4,7 +4,7 @@
 
 namespace korvel::graphics3d {
 
-// The current material; not a counted reference. Callers clear it directly.
+/// The current material; not a counted reference. Callers clear it directly.
 class MaterialStack : public object::Object {
 public:
     MaterialStack() = default;
@@ -14,6 +14,7 @@ public:
 
     types::String getClassName() const override;
 
+    /// The material in use, or null.
     object::Object* material = nullptr;
 };
 

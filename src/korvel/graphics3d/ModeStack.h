@@ -6,8 +6,8 @@ namespace korvel::graphics3d {
 
 class Mode;
 
-// The Mode last applied through the stack; not a counted reference. A mode that is destroyed
-// while current empties the slot itself.
+/// The Mode last applied through the stack; not a counted reference. A mode that is destroyed
+/// while current empties the slot itself.
 class ModeStack : public object::Object {
 public:
     ModeStack() = default;
@@ -15,14 +15,15 @@ public:
     ModeStack& operator=(const ModeStack&) = delete;
     ~ModeStack() override;
 
-    // Applies `newMode` unless it is current, after restoring the mode it replaces; `newMode`
-    // is already current while it applies. It must not be null.
+    /// Applies `newMode` unless it is current, after restoring the mode it replaces; `newMode`
+    /// is already current while it applies. It must not be null.
     void setMode(Mode* newMode);
-    // Restores the current mode, if any, and empties the slot.
+    /// Restores the current mode, if any, and empties the slot.
     void clear();
 
     types::String getClassName() const override;
 
+    /// The mode in use, or null.
     Mode* mode = nullptr;
 };
 

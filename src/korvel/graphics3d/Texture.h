@@ -11,26 +11,29 @@
 
 namespace korvel::graphics3d {
 
-// The record of one GL texture object and the parameters set on it.
+/// The record of one GL texture object and the parameters set on it.
 class Texture : public Resource {
 public:
-    // Binds the texture, derives the format from GL and sets nearest filtering and repeat
-    // wrapping, then binds 0 again.
+    /// Binds the texture, derives the format from GL and sets nearest filtering and repeat
+    /// wrapping, then binds 0 again.
     Texture(GLuint textureId, GLenum target);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
-    // Clears every texture unit of the current context that holds this texture.
+    /// Clears every texture unit of the current context that holds this texture.
     ~Texture() override;
 
     types::String getClassName() const override { return Resource::getClassName() + ":Texture"; }
 
-    // Binds the texture on `unit` (0 to 7) through the current context's texture stack, with
-    // no GL call when it is bound there already. Throws TextureException for a unit outside
-    // 0 to 7, or above 0 on a GL that cannot select texture units.
+    /// Binds the texture on `unit` (0 to 7) through the current context's texture stack, with
+    /// no GL call when it is bound there already. Throws TextureException for a unit outside
+    /// 0 to 7, or above 0 on a GL that cannot select texture units.
     void bind(int unit);
 
+    /// The pixel format of the image it was made from.
     std::uint32_t getFormat() const { return format; }
+    /// The GL texture name.
     GLuint getTextureId() const { return textureId; }
+    /// The GL target it binds to.
     GLenum getTarget() const { return target; }
 
 private:

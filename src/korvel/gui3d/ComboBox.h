@@ -11,18 +11,21 @@ namespace korvel::gui3d {
 
 class ComboList;
 
-// The current choice of a list, with an arrow. A click, Space or Alt+Down opens the list in
-// the Root's popup layer below the box (above it when there is no room below), rows as high
-// as the box and at most `VisibleRows` of them at a time. There the pointer and Up and Down
-// choose, Enter or a click takes the choice, which the box sends as its value (the item's
-// place); Escape or a press outside closes the list and keeps the old choice. The wheel
-// scrolls a long list, which opens with the current choice in view. An empty box opens no
-// list and its choice is -1.
+/// The current choice of a list, with an arrow. A click, Space or Alt+Down opens the list in
+/// the Root's popup layer below the box (above it when there is no room below), rows as high
+/// as the box and at most `VisibleRows` of them at a time. There the pointer and Up and Down
+/// choose, Enter or a click takes the choice, which the box sends as its value (the item's
+/// place); Escape or a press outside closes the list and keeps the old choice. The wheel
+/// scrolls a long list, which opens with the current choice in view. An empty box opens no
+/// list and its choice is -1.
 class ComboBox : public ValueControl {
 public:
+    /// The most rows the open list shows at once.
     static constexpr int VisibleRows = 8;
 
+    /// A combo box with no items and no message.
     explicit ComboBox(const graphics::Rect& frame);
+    /// A combo box that sends a copy of `message` with the new choice.
     ComboBox(const graphics::Rect& frame, const application::Message& message);
     ~ComboBox() override;
 
@@ -35,24 +38,32 @@ public:
     bool onMouseLeft() override;
     bool onDetached() override;
 
-    // Appended; the first item added becomes the choice.
+    /// Appended; the first item added becomes the choice.
     void addItem(const char* text);
-    // The font must outlive the box; null takes the theme's.
+    /// The font must outlive the box; null takes the theme's.
     void setFont(freetype::Font* newFont);
-    // Sends nothing; an index out of the list chooses nothing (-1).
+    /// Sends nothing; an index out of the list chooses nothing (-1).
     void setCurrent(int index);
-    // False when the box is empty, in no Root or open already.
+    /// False when the box is empty, in no Root or open already.
     bool open();
+    /// Closes the open list.
     void close();
 
+    /// The chosen item's index, or -1.
     int getCurrent() const { return current; }
+    /// The number of items.
     int count() const { return static_cast<int>(items.size()); }
+    /// The text of an item.
     const TextLine& getItem(int index) const { return *items[static_cast<std::size_t>(index)]; }
+    /// The text the closed box shows.
     const TextLine& getShown() const { return shown; }
+    /// Whether the list is open.
     bool isOpen() const { return static_cast<bool>(list); }
+    /// The open list, or null.
     ComboList* getList() const { return list.get(); }
+    /// The font the items are drawn with: the box's own, or the theme's.
     freetype::Font* getEffectiveFont() const;
-    // The longest item and the arrow, with the theme's padding around and between them.
+    /// The longest item and the arrow, with the theme's padding around and between them.
     graphics::Size getPreferredSize() const override;
 
 private:

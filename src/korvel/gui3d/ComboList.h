@@ -6,10 +6,11 @@ namespace korvel::gui3d {
 
 class ComboBox;
 
-// The open list of a combo box, in the popup layer: the rows from `first`, the highlighted
-// one filled.
+/// The open list of a combo box, in the popup layer: the rows from `first`, the highlighted
+/// one filled.
 class ComboList : public View {
 public:
+    /// The open list of `box`, with one item highlighted.
     ComboList(ComboBox& box, const graphics::Rect& frame, int highlighted);
 
     types::String getClassName() const override;
@@ -21,8 +22,11 @@ public:
     bool onMouseWheel(float distance, unsigned state) override;
     bool onDetached() override;
 
+    /// The highlighted item's index.
     int getHighlighted() const { return highlighted; }
+    /// The index of the first row shown.
     int getFirst() const { return first; }
+    /// The rows shown.
     int getRows() const;
 
 private:

@@ -19,14 +19,15 @@ namespace korvel::gui3d {
 
 class FontMap;
 
-// The drawing state of one 3D GUI: a 2D pass over the rendering context's frame buffer in
-// which fills, outlines, images and text are drawn in immediate mode. Consecutive
-// primitives of one kind share one glBegin/glEnd batch; every change of kind ends it.
-// While a view that draws only through the context is recorded, its primitives are kept
-// instead, with its transform applied, and drawn merged with those of other views at the
-// next submit().
+/// The drawing state of one 3D GUI: a 2D pass over the rendering context's frame buffer in
+/// which fills, outlines, images and text are drawn in immediate mode. Consecutive
+/// primitives of one kind share one glBegin/glEnd batch; every change of kind ends it.
+/// While a view that draws only through the context is recorded, its primitives are kept
+/// instead, with its transform applied, and drawn merged with those of other views at the
+/// next submit().
 class Context : public object::Object {
 public:
+    /// What the open batch draws: nothing, quads, lines, an image or text.
     enum Batch : std::int32_t {
         BatchNone = 0,
         BatchQuads = 1,
@@ -35,6 +36,7 @@ public:
         BatchText = 6,
     };
 
+    /// A context drawing into the given rendering context.
     explicit Context(graphics3d::Context* renderingContext);
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
@@ -42,44 +44,54 @@ public:
 
     types::String getClassName() const override;
 
-    // A pixel-exact projection with (0, 0) at the top left and y growing downwards, and the
-    // state of a flat 2D overlay; end() brings back both matrices.
+    /// A pixel-exact projection with (0, 0) at the top left and y growing downwards, and the
+    /// state of a flat 2D overlay; end() brings back both matrices.
     void begin();
+    /// Draws and closes the open batch.
     void end();
-    // Ends the open batch.
+    /// Ends the open batch.
     void flush();
 
-    // Records what is drawn until endRecordedView(), in view coordinates that `transform`
-    // maps to the Root's. Fills and outlines then take the colour of setColor().
+    /// Records what is drawn until endRecordedView(), in view coordinates that `transform`
+    /// maps to the Root's. Fills and outlines then take the colour of setColor().
     void beginRecordedView(const graphics::Transform<float>& transform);
+    /// Ends the drawing of one recorded view.
     void endRecordedView();
-    // Ends the open batch and draws what has been recorded, leaving the model-view matrix at
-    // identity when there was anything.
+    /// Ends the open batch and draws what has been recorded, leaving the model-view matrix at
+    /// identity when there was anything.
     void submit();
 
-    // What the next batch of its kind uses. A change ends an open batch of that kind, so it
-    // takes effect at once. Drawing an image without an image or text without a font map
-    // draws nothing.
+    /// What the next batch of its kind uses. A change ends an open batch of that kind, so it
+    /// takes effect at once. Drawing an image without an image or text without a font map
+    /// draws nothing.
     void setImage(graphics3d::Texture2D* newImage);
+    /// Draws text with another font map; a change ends the open batch.
     void setFontMap(FontMap* newFontMap);
+    /// Draws with another colour; a change ends the open batch.
     void setColor(const Color& newColor);
 
-    // Fills and outlines take the GL current colour, which the caller sets. Each outline is
-    // a closed rectangle of its own, however many share the batch.
+    /// Fills and outlines take the GL current colour, which the caller sets. Each outline is
+    /// a closed rectangle of its own, however many share the batch.
     void fillRect(const graphics::Rect& r);
+    /// Draws the outline of a rectangle.
     void strokeRect(const graphics::Rect& r);
-    // The top-left r.width x r.height texels of the image, one texel per unit.
+    /// The top-left r.width x r.height texels of the image, one texel per unit.
     void drawImage(const graphics::Rect& r);
-    // One quad per byte along the baseline, in the colour, from the font map.
+    /// One quad per byte along the baseline, in the colour, from the font map.
     void drawText(const graphics::Point& baseline, const char* text);
-    // The line's box relative to its baseline start point.
+    /// The line's box relative to its baseline start point.
     graphics::Rect measureText(const char* text) const;
 
+    /// What the open batch draws.
     Batch getBatch() const { return batch; }
+    /// The image the open batch draws, or null.
     graphics3d::Texture2D* getImage() const { return image; }
+    /// The font map text is drawn with, or null.
     FontMap* getFontMap() const { return fontMap; }
+    /// The colour drawn with.
     const Color& getColor() const { return color; }
 
+    /// The font maps of the fonts drawn so far.
     FontCache fontCache;
 
 private:

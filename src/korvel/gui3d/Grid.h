@@ -4,17 +4,19 @@
 
 namespace korvel::gui3d {
 
-// Items in cells of a fixed number of columns, filled row by row in the order added. A
-// column is as wide as its widest item asks and a row as high as its highest; a column or
-// row holding an item that stretches along it takes the largest such share of the room left.
+/// Items in cells of a fixed number of columns, filled row by row in the order added. A
+/// column is as wide as its widest item asks and a row as high as its highest; a column or
+/// row holding an item that stretches along it takes the largest such share of the room left.
 class Grid : public Layout {
 public:
-    // At least one column.
+    /// At least one column.
     explicit Grid(std::uint32_t columns);
 
     types::String getClassName() const override;
 
+    /// The number of columns.
     std::uint32_t getColumns() const { return columns; }
+    /// The number of rows the items fill.
     std::uint32_t getRows() const;
 
     graphics::Size getPreferredSize() const override;

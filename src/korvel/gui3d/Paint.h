@@ -6,8 +6,8 @@ namespace korvel::gui3d {
 
 class Context;
 
-// Makes `color` the one the next fills, outlines and text take, whether the Root records
-// the view's drawing or the view draws at once.
+/// Makes `color` the one the next fills, outlines and text take, whether the Root records
+/// the view's drawing or the view draws at once.
 void useColor(Context& context, const Color& color);
 
 } // namespace korvel::gui3d

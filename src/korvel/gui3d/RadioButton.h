@@ -6,14 +6,15 @@
 
 namespace korvel::gui3d {
 
-// A round indicator with a label, one of a group of which exactly one is selected. A click
-// or Space selects it; the arrow keys select the previous (Left, Up) or next (Right, Down)
-// member of the group, wrapping, and give it the focus. The radio button the user selects
-// sends its message with its place in the group as its value.
+/// A round indicator with a label, one of a group of which exactly one is selected. A click
+/// or Space selects it; the arrow keys select the previous (Left, Up) or next (Right, Down)
+/// member of the group, wrapping, and give it the focus. The radio button the user selects
+/// sends its message with its place in the group as its value.
 class RadioButton : public Toggle {
 public:
-    // Joins `group`, made when null; the first member is selected.
+    /// Joins `group`, made when null; the first member is selected.
     RadioButton(const graphics::Rect& frame, RadioGroup* group, const char* label);
+    /// A radio button in `group`, which it holds.
     RadioButton(const graphics::Rect& frame, const application::Message& message, RadioGroup* group,
                 const char* label);
     ~RadioButton() override;
@@ -22,9 +23,11 @@ public:
     bool onKeyDown(int key) override;
     bool onKeyRepeat(int key) override;
 
-    // Selects this one in its group and sends nothing.
+    /// Selects this one in its group and sends nothing.
     void select() { group->select(this); }
+    /// Whether the button is its group's selected one.
     bool isSelected() const { return group->getSelected() == this; }
+    /// The group.
     RadioGroup* getGroup() const { return group.get(); }
 
 protected:

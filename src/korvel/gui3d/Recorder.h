@@ -15,42 +15,50 @@ class Texture2D;
 
 namespace korvel::gui3d {
 
-// What the views of one frame draw through the 3D GUI context, in the Root's coordinates,
-// drawn in as few batches as painter's order allows: the primitives of views whose areas do
-// not overlap are merged by kind and texture, and of two views whose areas overlap the later
-// is drawn later. Each view's own primitives keep their order. The buffers are kept from
-// frame to frame, so a warm frame allocates nothing.
+/// What the views of one frame draw through the 3D GUI context, in the Root's coordinates,
+/// drawn in as few batches as painter's order allows: the primitives of views whose areas do
+/// not overlap are merged by kind and texture, and of two views whose areas overlap the later
+/// is drawn later. Each view's own primitives keep their order. The buffers are kept from
+/// frame to frame, so a warm frame allocates nothing.
 class Recorder {
 public:
-    // Areas are tested against one another only inside (0, 0, width, height), the part of
-    // the frame buffer that can show anything.
+    /// Areas are tested against one another only inside (0, 0, width, height), the part of
+    /// the frame buffer that can show anything.
     void setArea(std::int32_t width, std::int32_t height);
 
-    // Opens the recording of one view whose coordinates `transform` maps to the Root's.
+    /// Opens the recording of one view whose coordinates `transform` maps to the Root's.
     void beginView(const graphics::Transform<float>& transform);
+    /// Closes the recording of the view.
     void endView();
 
+    /// A filled rectangle.
     void fill(const graphics::Rect& r, const Color& color);
+    /// The outline of a rectangle.
     void outline(const graphics::Rect& r, const Color& color);
-    // A quad over `r` showing the texture's part from (0, 0) to (s, t).
+    /// A quad over `r` showing the texture's part from (0, 0) to (s, t).
     void image(graphics3d::Texture2D* texture, const graphics::Rect& r, float s, float t);
-    // Left, top, right and bottom edges, as the caller computed them.
+    /// Left, top, right and bottom edges, as the caller computed them.
     struct Edges {
+        /// The left edge.
         float left;
+        /// The top edge.
         float top;
+        /// The right edge.
         float right;
+        /// The bottom edge.
         float bottom;
     };
 
-    // A glyph's quad in the view's coordinates showing the texture's `cell`.
+    /// A glyph's quad in the view's coordinates showing the texture's `cell`.
     void glyph(graphics3d::Texture2D* texture, const Edges& quad, const Edges& cell,
                const Color& color);
 
+    /// Whether nothing was recorded.
     bool isEmpty() const { return primitives.empty(); }
-    // Draws everything recorded and forgets it; the model-view matrix is identity afterwards,
-    // the matrix mode GL_MODELVIEW, and texturing and blending are off.
+    /// Draws everything recorded and forgets it; the model-view matrix is identity afterwards,
+    /// the matrix mode GL_MODELVIEW, and texturing and blending are off.
     void submit(graphics3d::MatrixStack& matrixStack);
-    // Forgets everything recorded without drawing it.
+    /// Forgets everything recorded without drawing it.
     void discard();
 
 private:
@@ -90,17 +98,17 @@ private:
         std::uint32_t vertexCount;
         std::uint32_t key;
         std::int32_t next;
-        // What its vertices span; for a fill with an axis-aligned transform, its rectangle.
+        /// What its vertices span; for a fill with an axis-aligned transform, its rectangle.
         Area area;
         bool axisAligned;
-        // Wholly painted over by later opaque primitives, or outside the frame buffer.
+        /// Wholly painted over by later opaque primitives, or outside the frame buffer.
         bool hidden;
     };
 
     struct ViewRecord {
         std::uint32_t firstPrimitive;
         std::uint32_t endPrimitive;
-        // Where the view's primitives can reach, inside the tested area; possibly empty.
+        /// Where the view's primitives can reach, inside the tested area; possibly empty.
         Area area;
     };
 

@@ -6,21 +6,24 @@
 
 namespace korvel::gui3d {
 
-// A thumb on a track, horizontal with its minimum at the left or vertical with its maximum
-// at the top. The value is kept between the minimum and the maximum, on the grid of the step
-// from the minimum (the maximum too is a stop when the step does not divide the range); a
-// step of 0 leaves it continuous. Dragging the thumb (the slider takes the pointer, so the
-// drag may leave the window), a press on the track (a page towards the pointer), the wheel
-// (a step a notch), the arrow keys (a step), Page Up and Page Down (a page), Home and End
-// change it; each change sends the message with the new value.
+/// A thumb on a track, horizontal with its minimum at the left or vertical with its maximum
+/// at the top. The value is kept between the minimum and the maximum, on the grid of the step
+/// from the minimum (the maximum too is a stop when the step does not divide the range); a
+/// step of 0 leaves it continuous. Dragging the thumb (the slider takes the pointer, so the
+/// drag may leave the window), a press on the track (a page towards the pointer), the wheel
+/// (a step a notch), the arrow keys (a step), Page Up and Page Down (a page), Home and End
+/// change it; each change sends the message with the new value.
 class Slider : public ValueControl {
 public:
+    /// Which way the slider runs.
     enum Orientation : std::uint8_t { Horizontal, Vertical };
 
-    // The thumb's length along the track, in pixels.
+    /// The thumb's length along the track, in pixels.
     static constexpr float ThumbLength = 12.0f;
 
+    /// A slider with no message.
     Slider(const graphics::Rect& frame, Orientation orientation);
+    /// A slider that sends a copy of `message` with the new value.
     Slider(const graphics::Rect& frame, const application::Message& message,
            Orientation orientation);
 
@@ -35,27 +38,35 @@ public:
     bool onCaptureLost() override;
     bool onMouseWheel(float distance, unsigned state) override;
 
-    // A maximum below the minimum is taken as the minimum. The value follows; none of these
-    // sends anything.
+    /// A maximum below the minimum is taken as the minimum. The value follows; none of these
+    /// sends anything.
     void setRange(double newMinimum, double newMaximum);
-    // A negative step counts as 0.
+    /// A negative step counts as 0.
     void setStep(double newStep);
-    // What Page Up, Page Down and a press on the track move by; at first a tenth of the range.
+    /// What Page Up, Page Down and a press on the track move by; at first a tenth of the range.
     void setPage(double newPage);
+    /// Moves the thumb to a value, kept in the range and on a step.
     void setValue(double newValue);
 
+    /// Which way the slider runs.
     Orientation getOrientation() const { return orientation; }
+    /// The smallest value.
     double getMinimum() const { return minimum; }
+    /// The largest value.
     double getMaximum() const { return maximum; }
+    /// The step the value moves by; 0 for none.
     double getStep() const { return step; }
+    /// How far Page Up and Page Down move the value.
     double getPage() const { return page; }
+    /// The value.
     double getValue() const { return value; }
+    /// Whether the thumb is being dragged.
     bool isDragging() const { return dragging; }
-    // Where the thumb is drawn, in the slider's coordinates.
+    /// Where the thumb is drawn, in the slider's coordinates.
     graphics::Rect getThumb() const;
-    // 120 pixels along, the theme's padding either side of a 16-pixel thumb across.
+    /// 120 pixels along, the theme's padding either side of a 16-pixel thumb across.
     graphics::Size getPreferredSize() const override;
-    // The value `candidate` is kept at: clamped, then on the step's grid.
+    /// The value `candidate` is kept at: clamped, then on the step's grid.
     double snap(double candidate) const;
 
 private:

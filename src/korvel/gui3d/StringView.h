@@ -12,11 +12,12 @@ namespace korvel::gui3d {
 
 class FontMap;
 
-// One line of text in one colour, its baseline on the top edge of the view's frame, so the
-// glyphs rise above the frame. Without a font it draws nothing. It draws only through the
-// context.
+/// One line of text in one colour, its baseline on the top edge of the view's frame, so the
+/// glyphs rise above the frame. Without a font it draws nothing. It draws only through the
+/// context.
 class StringView : public View {
 public:
+    /// A view that draws `text` in the given frame.
     StringView(const graphics::Rect& frame, const char* text);
     StringView(const StringView&) = delete;
     StringView& operator=(const StringView&) = delete;
@@ -25,14 +26,20 @@ public:
     types::String getClassName() const override;
     bool draw() override;
 
-    // The font must outlive the view; its map is fetched again on the next draw.
+    /// The font must outlive the view; its map is fetched again on the next draw.
     void setFont(freetype::Font* newFont);
+    /// Sets the text's colour.
     void setColor(const Color& newColor);
+    /// Draws another text.
     void setText(const char* newText);
 
+    /// The text.
     const types::String& getText() const { return text; }
+    /// The font, or null.
     freetype::Font* getFont() const { return font; }
+    /// The font map the text is drawn with.
     FontMap* getFontMap() const { return fontMap; }
+    /// The text's colour.
     const Color& getColor() const { return color; }
 
 private:

@@ -6,29 +6,32 @@
 
 namespace korvel::gui3d {
 
-// The colours of one state of a button.
+/// The colours of one state of a button.
 struct ButtonColors {
+    /// The text.
     Color text;
+    /// The inside.
     Color fill;
+    /// The outline.
     Color outline;
 };
 
-// How controls look: a Root holds one for all its controls, and a control may have its own.
+/// How controls look: a Root holds one for all its controls, and a control may have its own.
 struct Theme {
-    // By button state: normal, pointer over it, pressed.
+    /// By button state: normal, pointer over it, pressed.
     ButtonColors button[3] = {
         {{0.9f, 0.9f, 0.9f, 0.0f}, {0.2f, 0.2f, 0.2f, 0.0f}, {0.3f, 0.3f, 0.3f, 0.0f}},
         {{0.9f, 0.9f, 0.9f, 0.0f}, {0.3f, 0.3f, 0.3f, 0.0f}, {0.6f, 0.6f, 0.6f, 0.0f}},
         {{1.0f, 1.0f, 1.0f, 0.0f}, {0.8f, 0.6f, 0.2f, 0.0f}, {1.0f, 0.8f, 0.2f, 0.0f}},
     };
-    // The outline the focused control draws, `padding` / 2 inside its bounds.
+    /// The outline the focused control draws, `padding` / 2 inside its bounds.
     Color focusRing{0.35f, 0.65f, 1.0f, 0.0f};
-    // What controls fill behind their parts (a box, a track, a field).
+    /// What controls fill behind their parts (a box, a track, a field).
     Color controlBackground{0.2f, 0.2f, 0.2f, 0.0f};
-    // Space between a control's edge and what it shows.
+    /// Space between a control's edge and what it shows.
     float padding = 4.0f;
-    // The font of a control that has none of its own; without it such a control shows no
-    // text.
+    /// The font of a control that has none of its own; without it such a control shows no
+    /// text.
     object::Ref<freetype::Font> font;
 };
 

@@ -4,7 +4,7 @@
 
 namespace korvel::io {
 
-// The common base of byte streams.
+/// The common base of byte streams.
 class Stream : public object::Object {
 public:
     types::String getClassName() const override { return Object::getClassName() + ":Stream"; }

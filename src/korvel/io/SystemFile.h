@@ -6,14 +6,14 @@
 
 namespace korvel::io {
 
-// A file of the file system, opened exclusively: no other open of the same file can
-// coexist with it. Positions and sizes are 32-bit. Releasing the last reference closes it.
+/// A file of the file system, opened exclusively: no other open of the same file can
+/// coexist with it. Positions and sizes are 32-bit. Releasing the last reference closes it.
 class SystemFile : public File {
 public:
-    // Mode bits of open().
+    /// Mode bits of open().
     enum : std::int32_t { Read = 1, Write = 2 };
 
-    // Opens an existing file; throws the matching IOException when that fails.
+    /// Opens an existing file; throws the matching IOException when that fails.
     static SystemFile* open(const char* path, std::int32_t mode);
 
     ~SystemFile() override;
@@ -25,7 +25,7 @@ public:
     bool rewind() override;
     bool flush() override;
     std::int32_t getSize() override;
-    // `size`, or 0 when the file is not writable or cannot take that size.
+    /// `size`, or 0 when the file is not writable or cannot take that size.
     std::int32_t setSize(std::int32_t size) override;
     bool isWritable() override;
     bool isReadable() override;

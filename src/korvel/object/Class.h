@@ -5,11 +5,13 @@
 
 namespace korvel::object {
 
-// The run-time description of an object's class: a value made on demand, holding the
-// class name the object reported.
+/// The run-time description of an object's class: a value made on demand, holding the
+/// class name the object reported.
 class Class : public Object {
 public:
+    /// The class of `object`, from its class name.
     explicit Class(const Object& object);
+    /// A copy.
     Class(const Class&) = default;
     ~Class() override = default;
 

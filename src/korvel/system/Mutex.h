@@ -8,8 +8,8 @@
 
 namespace korvel::system {
 
-// An unnamed kernel mutex. It belongs to the thread that locked it; only that thread can
-// unlock it.
+/// An unnamed kernel mutex. It belongs to the thread that locked it; only that thread can
+/// unlock it.
 class Mutex : public object::Object {
 public:
     Mutex();
@@ -17,10 +17,11 @@ public:
     Mutex& operator=(const Mutex&) = delete;
     ~Mutex() override;
 
+    /// Takes the mutex, waiting while another thread holds it.
     void lock();
-    // False when the calling thread does not hold the mutex.
+    /// False when the calling thread does not hold the mutex.
     bool unlock();
-    // A record for readers only; other threads may read it at any time.
+    /// A record for readers only; other threads may read it at any time.
     bool isLocked() const { return locked.load(std::memory_order_relaxed); }
 
     types::String getClassName() const override;

@@ -8,12 +8,14 @@
 
 namespace korvel::system {
 
-// A point in time as 100-nanosecond intervals since 1 January 1601, 00:00 UTC.
+/// A point in time as 100-nanosecond intervals since 1 January 1601, 00:00 UTC.
 class Timestamp : public object::Object {
 public:
     Timestamp() = default;
+    /// The time of a file time: 100 ns intervals since 1601.
     explicit Timestamp(const FILETIME& fileTime);
 
+    /// The time in 100 ns intervals since 1601.
     std::uint64_t getTime() const { return time; }
 
     types::String getClassName() const override;

@@ -10,21 +10,23 @@
 
 namespace korvel::text {
 
-// The faces a text is drawn with: a primary face and, in the order they were first needed,
-// the faces found for characters it lacks, each opened once at the primary's size.
+/// The faces a text is drawn with: a primary face and, in the order they were first needed,
+/// the faces found for characters it lacks, each opened once at the primary's size.
 class FontSet : public object::Object {
 public:
-    // Holds a counted reference to both; without a locator only the primary face is used.
+    /// Holds a counted reference to both; without a locator only the primary face is used.
     FontSet(Face* primary, FontLocator* locator);
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
     ~FontSet() override = default;
 
+    /// The number of faces.
     std::uint32_t getCount() const { return static_cast<std::uint32_t>(faces.size()); }
+    /// The face at `index`; 0 is the primary one.
     Face& getFace(std::uint32_t index) const { return *faces[index]; }
 
-    // The face for a character: the first of the set that has it, else one the locator
-    // finds, added to the set; else the primary, which shows its missing-glyph box.
+    /// The face for a character: the first of the set that has it, else one the locator
+    /// finds, added to the set; else the primary, which shows its missing-glyph box.
     std::uint32_t faceFor(char32_t character);
 
     types::String getClassName() const override;

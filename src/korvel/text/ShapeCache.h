@@ -14,25 +14,26 @@
 
 namespace korvel::text {
 
-// Shaped lines of the texts last asked for, so that text drawn again unchanged, as in a
-// steady frame, is neither shaped again nor allocates anything. When full, a new text takes
-// the place and the storage of the one asked for least recently. Used by one thread.
+/// Shaped lines of the texts last asked for, so that text drawn again unchanged, as in a
+/// steady frame, is neither shaped again nor allocates anything. When full, a new text takes
+/// the place and the storage of the one asked for least recently. Used by one thread.
 class ShapeCache : public object::Object {
 public:
-    // Holds a counted reference to the shaper; `capacity` is at least 1.
+    /// Holds a counted reference to the shaper; `capacity` is at least 1.
     explicit ShapeCache(Shaper* shaper, std::size_t capacity = 512);
     ShapeCache(const ShapeCache&) = delete;
     ShapeCache& operator=(const ShapeCache&) = delete;
     ~ShapeCache() override = default;
 
-    // The line of `text`, shaped on its first request. The reference is good until the
-    // next request for a text the cache does not hold.
+    /// The line of `text`, shaped on its first request. The reference is good until the
+    /// next request for a text the cache does not hold.
     const ShapedLine& get(std::string_view text,
                           types::TextEncoding encoding = types::TextEncoding::Utf8,
                           Direction direction = Direction::Auto);
 
+    /// The number of lines kept.
     std::size_t getCount() const { return entries.size(); }
-    // How many lines it has shaped.
+    /// How many lines it has shaped.
     std::uint64_t getShapedCount() const { return shapedCount; }
 
     types::String getClassName() const override;

@@ -12,28 +12,29 @@
 
 namespace korvel::text {
 
-// Shapes lines of text with HarfBuzz over the faces of a font set. A line is split into
-// runs of one bidirectional level, one script and one face (a character the primary face
-// lacks going to a fallback face, a mark staying with its base's face where that face has
-// it); each run is shaped with its direction and script, which gives kerning, ligatures,
-// marks placed on their bases and the joined forms of Arabic; the runs are then put in
-// visual order by the Unicode bidirectional algorithm (FriBidi). A shaper reuses its
-// working storage from line to line and is used by one thread at a time.
+/// Shapes lines of text with HarfBuzz over the faces of a font set. A line is split into
+/// runs of one bidirectional level, one script and one face (a character the primary face
+/// lacks going to a fallback face, a mark staying with its base's face where that face has
+/// it); each run is shaped with its direction and script, which gives kerning, ligatures,
+/// marks placed on their bases and the joined forms of Arabic; the runs are then put in
+/// visual order by the Unicode bidirectional algorithm (FriBidi). A shaper reuses its
+/// working storage from line to line and is used by one thread at a time.
 class Shaper : public object::Object {
 public:
-    // The longest line shaped in one go, in bytes.
+    /// The longest line shaped in one go, in bytes.
     static constexpr std::size_t maximumLength = std::size_t{1} << 24;
 
-    // Holds a counted reference to the font set.
+    /// Holds a counted reference to the font set.
     explicit Shaper(FontSet* fonts);
     Shaper(const Shaper&) = delete;
     Shaper& operator=(const Shaper&) = delete;
     ~Shaper() override;
 
+    /// The faces the shaper shapes with.
     FontSet& getFonts() const { return *fonts; }
 
-    // Shapes `text` into `line`, whose storage is reused. Throws freetype::FormatException
-    // for a text longer than maximumLength.
+    /// Shapes `text` into `line`, whose storage is reused. Throws freetype::FormatException
+    /// for a text longer than maximumLength.
     void shape(std::string_view text, types::TextEncoding encoding, Direction direction,
                ShapedLine& line);
 
