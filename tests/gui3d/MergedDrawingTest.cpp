@@ -216,6 +216,7 @@ TEST_F(MergedDrawingTest, APanelOverAButtonHidesOnlyWhatItCovers) {
         {18.0f, 18.0f, 64.0f, 24.0f},
         {20.5f, 20.5f, 59.0f, 19.0f},
         {-10.0f, -10.0f, 300.0f, 300.0f},
+        {-1.0e9f, -1.0e9f, 3.0e9f, 3.0e9f},
     };
     for (const graphics::Rect& over : panels) {
         SCOPED_TRACE(std::to_string(over.x) + ", " + std::to_string(over.width));

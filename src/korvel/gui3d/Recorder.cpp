@@ -222,13 +222,18 @@ void Recorder::placeInRun(const ViewRecord& view, std::size_t runStart) {
 // true.
 template <typename Visit>
 bool Recorder::anyCellOf(const Area& area, Visit visit) const {
-    const auto cellOf = [](float at, std::int32_t count) {
-        return std::clamp(static_cast<std::int32_t>(at) / cellSide, 0, count - 1);
+    if (cells.empty()) {
+        return false;
+    }
+    // Far-off and not-a-number places count as the nearest edge of the grid.
+    const auto cellOf = [](float at, std::int32_t side, std::int32_t count) {
+        const float inside = at > 0.0f ? std::min(at, static_cast<float>(side)) : 0.0f;
+        return std::min(static_cast<std::int32_t>(inside) / cellSide, count - 1);
     };
-    const std::int32_t firstColumn = cellOf(std::max(area.left, 0.0f), columns);
-    const std::int32_t lastColumn = cellOf(std::max(area.right, 0.0f), columns);
-    const std::int32_t firstRow = cellOf(std::max(area.top, 0.0f), rows);
-    const std::int32_t lastRow = cellOf(std::max(area.bottom, 0.0f), rows);
+    const std::int32_t firstColumn = cellOf(area.left, width, columns);
+    const std::int32_t lastColumn = cellOf(area.right, width, columns);
+    const std::int32_t firstRow = cellOf(area.top, height, rows);
+    const std::int32_t lastRow = cellOf(area.bottom, height, rows);
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
             if (visit(static_cast<std::size_t>(row * columns + column))) {
@@ -262,9 +267,6 @@ bool Recorder::isCovered(const Primitive& primitive) const {
         area.left - reach >= static_cast<float>(width) ||
         area.top - reach >= static_cast<float>(height)) {
         return true;
-    }
-    if (cells.empty()) {
-        return false;
     }
     const Area corner{area.left - reach, area.top - reach, area.left - reach, area.top - reach};
     const Kind kind = keys[primitive.key].kind;
