@@ -4,9 +4,13 @@ include(GoogleTest)
 # One executable per suite from the .cpp files of its folder. Suites that drive the
 # shared X server (pointer, keyboard, focus) take the "display" lock so they run one at a time;
 # suites whose tests open the same files (opens are exclusive) take the lock named by LOCK.
+# Files whose names match the regular expression EXCLUDE are left out.
 function(korvel_test_suite name dir)
-    cmake_parse_arguments(ARG "DISPLAY" "LOCK" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY" "LOCK;EXCLUDE" "LIBS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(NOT sources)
         return()
     endif()

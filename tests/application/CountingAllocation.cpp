@@ -1,6 +1,8 @@
 #include "CountingAllocation.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -16,14 +18,25 @@ void* allocate(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// Aligned blocks are carved out of plain ones, the plain block's address kept just before the
+// aligned one: not every C library has aligned_alloc (Windows' has none).
 void* allocateAligned(std::size_t size, std::align_val_t alignment) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    auto align = static_cast<std::size_t>(alignment);
-    std::size_t rounded = (size + align - 1) / align * align;
-    if (void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded)) {
-        return block;
+    const auto align = std::max(static_cast<std::size_t>(alignment), alignof(void*));
+    void* block = std::malloc(size + align + sizeof(void*));
+    if (block == nullptr) {
+        throw std::bad_alloc();
     }
-    throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
+    auto* aligned = reinterpret_cast<void**>((start + align - 1) / align * align);
+    aligned[-1] = block;
+    return aligned;
+}
+
+void freeAligned(void* aligned) {
+    if (aligned != nullptr) {
+        std::free(static_cast<void**>(aligned)[-1]);
+    }
 }
 
 } // namespace
@@ -92,19 +105,19 @@ void operator delete[](void* block, std::size_t) noexcept {
 }
 
 void operator delete(void* block, std::align_val_t) noexcept {
-    std::free(block);
+    freeAligned(block);
 }
 
 void operator delete[](void* block, std::align_val_t) noexcept {
-    std::free(block);
+    freeAligned(block);
 }
 
 void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
+    freeAligned(block);
 }
 
 void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
-    std::free(block);
+    freeAligned(block);
 }
 
 // What a throwing constructor of a nothrow new-expression gives back.
@@ -117,9 +130,9 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept {
 }
 
 void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(block);
+    freeAligned(block);
 }
 
 void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
-    std::free(block);
+    freeAligned(block);
 }

@@ -64,7 +64,7 @@ std::vector<std::uint8_t> glyphPixels(Font& font, unsigned char code) {
 
 TEST(FontFactory, IndexesTheDemonstrationFontsAndNothingElse) {
     FontFactory factory;
-    factory.scanDirectory(demoFont("").parent_path().c_str());
+    factory.scanDirectory(demoFont("").parent_path().string().c_str());
     std::string directory = demoFont("").parent_path().string() + "\\";
     EXPECT_STREQ(factory.getDirectory().c_str(), directory.c_str());
     // Listing order is by name; the licence texts are no fonts.
@@ -145,9 +145,9 @@ TEST(FontFactory, SkipsSubdirectoriesAndFilesThatAreNoFonts) {
     EXPECT_STREQ(factory.getFonts()[0].family.c_str(), "larson");
     EXPECT_EQ(std::string(factory.getFonts()[0].path.c_str()),
               directory.string() + "\\z-real-font.bin");
-    EXPECT_FALSE(factory.addFont((directory / "noise.otf").c_str()));
-    EXPECT_FALSE(factory.addFont((directory / "missing.ttf").c_str()));
-    EXPECT_FALSE(factory.addFont((directory / "fonts").c_str()));
+    EXPECT_FALSE(factory.addFont((directory / "noise.otf").string().c_str()));
+    EXPECT_FALSE(factory.addFont((directory / "missing.ttf").string().c_str()));
+    EXPECT_FALSE(factory.addFont((directory / "fonts").string().c_str()));
     EXPECT_EQ(factory.getFonts().count(), 1u);
 
     // Each file left out is listed with the reason, in the order met; a sub-directory is no

@@ -59,7 +59,7 @@ inline std::filesystem::path demoFont(const std::string& file) {
 }
 
 inline FontPointer load(const std::filesystem::path& path, const Descriptor& request) {
-    FilePointer file(io::SystemFile::open(path.c_str(), io::SystemFile::Read));
+    FilePointer file(io::SystemFile::open(path.string().c_str(), io::SystemFile::Read));
     return FontPointer(FontFactory::loadFont(request, *file));
 }
 

@@ -65,7 +65,7 @@ class PlainFace {
 public:
     PlainFace(const std::filesystem::path& path, int pixels, std::int32_t encoding) {
         FT_Init_FreeType(&library);
-        EXPECT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+        EXPECT_EQ(FT_New_Face(library, path.string().c_str(), 0, &face), 0);
         for (int i = 0; i < face->num_charmaps; ++i) {
             if (face->charmaps[i]->encoding_id == encoding) {
                 FT_Set_Charmap(face, face->charmaps[i]);
@@ -354,7 +354,7 @@ TEST(Font, AFontFileOfManyMegabytesLoadsTheSame) {
 TEST(Font, AFileShrinkingUnderTheReaderGivesFreetypeException) {
     TemporaryDirectory directory;
     std::filesystem::copy_file(demoFont("Larson.ttf"), directory / "font.ttf");
-    FilePointer file(io::SystemFile::open((directory / "font.ttf").c_str(), io::SystemFile::Read));
+    FilePointer file(io::SystemFile::open((directory / "font.ttf").string().c_str(), io::SystemFile::Read));
     std::filesystem::resize_file(directory / "font.ttf", 0);
     EXPECT_THROW(FontFactory::loadFont(request(32.0f), *file), FreetypeException);
 }

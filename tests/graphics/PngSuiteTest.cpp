@@ -187,7 +187,7 @@ TEST_F(PngSuite, ReadsThroughASystemFile) {
     TemporaryDirectory scratch("korvel-png");
     const fs::path copy = scratch / "basn2c16.png";
     fs::copy_file(path("basn2c16.png"), copy);
-    io::SystemFile* file = io::SystemFile::open(copy.c_str(), io::SystemFile::Read);
+    io::SystemFile* file = io::SystemFile::open(copy.string().c_str(), io::SystemFile::Read);
     TranslatorPNG translator;
     EXPECT_TRUE(translator.canRead(file));
     EXPECT_EQ(file->getPosition(), 0);

@@ -83,6 +83,7 @@ struct Wrapper {
 
 const Wrapper extensionWrappers[] = {
     {"glActiveTextureARB", reinterpret_cast<__GLXextFuncPtr>(&activeTextureARB)},
+    {"glActiveTexture", reinterpret_cast<__GLXextFuncPtr>(&glActiveTexture)},
     {"glBlendEquationEXT", reinterpret_cast<__GLXextFuncPtr>(&blendEquationEXT)},
     {"glBlendColorEXT", reinterpret_cast<__GLXextFuncPtr>(&blendColorEXT)},
     {"glLoadTransposeMatrixfARB", reinterpret_cast<__GLXextFuncPtr>(&loadTransposeMatrixfARB)},

@@ -1,7 +1,6 @@
 #include "korvel/graphics3d/Extensions.h"
 
 #include <cstring>
-#include <mutex>
 #include <type_traits>
 
 namespace korvel::graphics3d {
@@ -13,8 +12,6 @@ static_assert(sizeof(EntryPoints) == extensionNames.size() * sizeof(PROC));
 EntryPoints Extensions::shared;
 
 namespace {
-
-std::once_flag sharedFilled;
 
 EntryPoints fetchEntryPoints() {
     std::array<PROC, extensionNames.size()> found{};
@@ -31,7 +28,13 @@ EntryPoints fetchEntryPoints() {
 Extensions::Extensions() : extensionString(glGetString(GL_EXTENSIONS)) {
     EntryPoints& points = *this;
     points = fetchEntryPoints();
-    std::call_once(sharedFilled, [&points] { shared = points; });
+    // Once, whichever thread builds the first; a static's initialisation needs no thread-local
+    // state, which call_once keeps in libstdc++'s emulated TLS on Windows.
+    static const bool sharedFilled = [&points] {
+        shared = points;
+        return true;
+    }();
+    static_cast<void>(sharedFilled);
 }
 
 Extensions::~Extensions() = default;

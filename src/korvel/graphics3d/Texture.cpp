@@ -4,6 +4,8 @@
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Graphics3dException.h"
 
+#include "platform/gdi.h"
+
 #include <GL/glext.h>
 
 #include <cstdlib>
@@ -39,11 +41,20 @@ bool hasCoreActiveTexture() {
     return major > 1 || (major == 1 && minor >= 3);
 }
 
+// GL 1.3's own entry point, looked up: Windows' GL library exports GL 1.1 alone.
+PFNGLACTIVETEXTUREPROC coreActiveTexture() {
+    if (!hasCoreActiveTexture()) {
+        return nullptr;
+    }
+    auto* found = reinterpret_cast<void (*)()>(wglGetProcAddress("glActiveTexture"));
+    return reinterpret_cast<PFNGLACTIVETEXTUREPROC>(found);
+}
+
 void selectUnit(int unit) {
     if (Extensions::shared.glActiveTextureARB != nullptr) {
         Extensions::shared.glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    } else if (hasCoreActiveTexture()) {
-        glActiveTexture(GL_TEXTURE0 + unit);
+    } else if (PFNGLACTIVETEXTUREPROC activeTexture = coreActiveTexture()) {
+        activeTexture(GL_TEXTURE0 + unit);
     } else if (unit != 0) {
         throw TextureException();
     }

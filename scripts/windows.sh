@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Cross-builds the framework, the demonstration and the tests for 64-bit Windows and runs the
+# tests under Wine, with a private Xvfb and a private Wine prefix. libpng and FreeType, which
+# Debian ships only for Linux, are built from Debian's source packages into a cached prefix.
+#   scripts/windows.sh            build and run every test
+#   scripts/windows.sh -- ARGS    pass ARGS to ctest (for example: -- -R Map)
+# KORVEL_JOBS caps the parallel compile and test jobs (default: the number of cores).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+[ "${1:-}" = "--" ] && shift
+
+"$root/scripts/install-deps.sh" "$root/scripts/windows-packages.txt"
+
+build=${KORVEL_BUILD_DIR:-$root/build/windows}
+jobs=${KORVEL_JOBS:-$(nproc)}
+toolchain=$root/cmake/WindowsToolchain.cmake
+deps=$build/deps
+mkdir -p "$build"
+
+# Debian's source packages through an apt configuration of our own: the system's package
+# sources as deb-src lines, lists and downloads in the build folder.
+fetch_sources() {
+    local apt=$build/apt
+    rm -rf "$apt" "$build/sources"
+    mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial" "$build/sources"
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$file" ] && sed -E 's/^Types:.*\<deb\>.*/Types: deb-src/' "$file" >"$apt/parts/$(basename "$file")"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -e "$file" ] && sed -nE 's/^deb[[:space:]]+/deb-src /p' "$file" >>"$apt/parts/system.list"
+    done
+    local options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/parts"
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
+    apt-get "${options[@]}" update -qq
+    (cd "$build/sources" && apt-get "${options[@]}" source -qq libpng1.6 freetype >/dev/null)
+}
+
+# Configures, builds and installs one dependency into the prefix; its output goes to a log
+# that is shown when a step fails.
+cross_build() {
+    local source=$1
+    shift
+    local name
+    name=$(basename "$source")
+    local binary=$build/deps-build/$name log=$build/deps-build/$name.log
+    mkdir -p "$build/deps-build"
+    if ! { cmake -S "$source" -B "$binary" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
+        -DCMAKE_FIND_ROOT_PATH="$deps" "$@" &&
+        cmake --build "$binary" -j "$jobs" && cmake --install "$binary"; } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "korvel: building $name for Windows failed; the whole log is $log" >&2
+        return 1
+    fi
+}
+
+stamp="$deps/.built-with-$(sha1sum "$toolchain" "$0" | sha1sum | cut -c1-12)"
+if [ ! -e "$stamp" ]; then
+    echo "korvel: building libpng, FreeType and GoogleTest for Windows" >&2
+    rm -rf "$deps" "$build/deps-build"
+    fetch_sources
+    cross_build "$(echo "$build"/sources/libpng1.6-*/)" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+        -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+    cross_build "$(echo "$build"/sources/freetype-*/)" -DBUILD_SHARED_LIBS=OFF \
+        -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
+        -DFT_DISABLE_BROTLI=ON
+    cross_build /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+    touch "$stamp"
+fi
+
+wine=$(command -v wine)
+cmake -S "$root" -B "$build/korvel" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_FIND_ROOT_PATH="$deps" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=OFF \
+    >/dev/null
+cmake --build "$build/korvel" -j "$jobs"
+
+# shellcheck source=scripts/xvfb.sh
+source "$root/scripts/xvfb.sh"
+korvel_start_xvfb
+
+# A Wine prefix of our own, made before the tests: the first wine call starts services that
+# keep its output open, which would hold up CTest's reading of the test lists. No crash dialog,
+# and no Mono or Gecko installer prompt.
+export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+wineserver --persistent
+trap 'wineserver --kill 2>/dev/null || true; kill "$KORVEL_XVFB_PID" 2>/dev/null || true' EXIT
+if ! { wineboot --init && "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+    /t REG_DWORD /d 0 /f; } >"$build/wineboot.log" 2>&1; then
+    cat "$build/wineboot.log" >&2
+    echo "korvel: setting up the Wine prefix $WINEPREFIX failed" >&2
+    exit 1
+fi
+
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+ctest --test-dir "$build/korvel" --output-on-failure --no-tests=error -j "$jobs" "$@"
