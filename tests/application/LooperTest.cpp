@@ -1,5 +1,6 @@
 #include "../system/TestThreads.h"
 #include "PoolUse.h"
+#include "TestEnvironment.h"
 
 #include "korvel/application/Looper.h"
 #include "korvel/system/Signal.h"
@@ -119,6 +120,9 @@ TEST_F(LooperTest, OtherThreadMessagesAreDropped) {
 }
 
 TEST_F(LooperTest, AFailedPostGivesTheMessageBack) {
+    if (korvel::testing::underWine) {
+        GTEST_SKIP() << "Wine keeps an ended thread's queue while a handle to the thread is open";
+    }
     ASSERT_TRUE(looper.run());
     system::Thread* loopThread = looper.getThread();
     loopThread->acquire();

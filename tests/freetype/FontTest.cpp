@@ -1,4 +1,5 @@
 #include "FontFiles.h"
+#include "TestEnvironment.h"
 
 #include "korvel/freetype/Descriptor.h"
 #include "korvel/freetype/Font.h"
@@ -352,9 +353,13 @@ TEST(Font, AFontFileOfManyMegabytesLoadsTheSame) {
 }
 
 TEST(Font, AFileShrinkingUnderTheReaderGivesFreetypeException) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows lets no one cut a file that a reader holds without sharing it";
+    }
     TemporaryDirectory directory;
     std::filesystem::copy_file(demoFont("Larson.ttf"), directory / "font.ttf");
-    FilePointer file(io::SystemFile::open((directory / "font.ttf").string().c_str(), io::SystemFile::Read));
+    FilePointer file(
+        io::SystemFile::open((directory / "font.ttf").string().c_str(), io::SystemFile::Read));
     std::filesystem::resize_file(directory / "font.ttf", 0);
     EXPECT_THROW(FontFactory::loadFont(request(32.0f), *file), FreetypeException);
 }

@@ -168,8 +168,10 @@ constexpr std::uint64_t unixEpoch = 116444736000000000ull;
 
 TEST_F(SystemFileTest, ReportsTheFileTimes) {
     std::string path = makeFile("times.bin", 10);
-    auto written = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    std::filesystem::last_write_time(path, written);
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                               std::chrono::hours(24 * 400));
+    // As the file keeps it: MinGW's C library sets whole seconds.
+    auto written = std::filesystem::last_write_time(path);
     auto sinceUnix = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::file_clock::to_sys(written).time_since_epoch());
     std::uint64_t expected = unixEpoch + static_cast<std::uint64_t>(sinceUnix.count() / 100);

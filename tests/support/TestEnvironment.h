@@ -8,6 +8,16 @@
 
 namespace korvel::testing {
 
+#ifdef _WIN32
+inline constexpr bool onWindows = true;
+#else
+inline constexpr bool onWindows = false;
+#endif
+
+// The Windows build's tests run under Wine, which departs from Windows in the few ways that
+// docs/ARCHITECTURE.md lists; a test that meets one skips there, saying which.
+inline constexpr bool underWine = KORVEL_TESTS_UNDER_WINE;
+
 inline bool runningInCi() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";

@@ -73,5 +73,4 @@ TEST_F(File, RunningOutOfDescriptorsIsTooManyOpenFiles) {
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ERROR_TOO_MANY_OPEN_FILES));
 }
 
-
 } // namespace
