@@ -1,7 +1,8 @@
+#include "window/Frame.h"
+#include "window/NativeWindow.h"
 #include "window/ThreadWindows.h"
 #include "window/WindowPlacement.h"
 #include "window/WindowTable.h"
-#include "window/NativeWindow.h"
 
 #include "platform/kernel.h"
 
@@ -25,6 +26,16 @@ void clampToTrackingSize(HWND hwnd, WINDOWPOS& position) {
     if (WindowRecord* window = ownWindow(hwnd)) {
         setSizeHints(*window, limits);
     }
+}
+
+// The client area of a window rectangle: inside the frame that the window's styles draw.
+LRESULT calculateClientArea(HWND hwnd, WPARAM whole, LPARAM lParam) {
+    auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+    auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+    RECT& rect = whole != FALSE ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                                : *reinterpret_cast<RECT*>(lParam);
+    rect = deflated(rect, frameOf(style, exStyle));
+    return 0;
 }
 
 void reportPositionChange(HWND hwnd, const WINDOWPOS& position) {
@@ -72,6 +83,8 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
+    case WM_NCCALCSIZE:
+        return calculateClientArea(hwnd, wParam, lParam);
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;

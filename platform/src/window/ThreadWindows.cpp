@@ -3,6 +3,7 @@
 #include "gdi/DeviceContext.h"
 #include "wgl/Wgl.h"
 #include "window/ConnectionLoss.h"
+#include "window/Frame.h"
 #include "window/Selections.h"
 #include "window/WindowPlacement.h"
 #include "window/WindowTable.h"
@@ -463,13 +464,16 @@ void ThreadWindows::configured(WindowRecord& window, XConfigureEvent& event) {
     if (!moved && !sized) {
         return;
     }
-    setRect(window, RECT{x, y, x + event.width, y + event.height});
+    RECT client{x, y, x + event.width, y + event.height};
+    setRect(window, client);
+    // The window rectangle, around the client area that X reports.
+    RECT outer = inflated(client, window.frame);
     WINDOWPOS position{window.handle,
                        nullptr,
-                       x,
-                       y,
-                       event.width,
-                       event.height,
+                       outer.left,
+                       outer.top,
+                       outer.right - outer.left,
+                       outer.bottom - outer.top,
                        SWP_NOZORDER | SWP_NOACTIVATE | (moved ? 0 : SWP_NOMOVE) |
                            (sized ? 0 : SWP_NOSIZE)};
     HWND hwnd = window.handle;

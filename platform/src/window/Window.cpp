@@ -1,4 +1,5 @@
 #include "gdi/DeviceContext.h"
+#include "window/Frame.h"
 #include "window/NativeWindow.h"
 #include "window/ThreadWindows.h"
 #include "window/WindowPlacement.h"
@@ -96,8 +97,10 @@ std::unique_ptr<WindowRecord> newRecord(ThreadQueue& queue,
     record->windowClass = std::move(windowClass);
     record->text = windowName != nullptr ? windowName : "";
     record->eventMask = static_cast<DWORD>(parent != nullptr ? childEvents : topLevelEvents);
-    record->rect = RECT{rect.left, rect.top, rect.left + std::max(width(rect), LONG{0}),
-                        rect.top + std::max(height(rect), LONG{0})};
+    record->frame = frameOf(style, exStyle);
+    record->rect = deflated(RECT{rect.left, rect.top, rect.left + std::max(width(rect), LONG{0}),
+                                 rect.top + std::max(height(rect), LONG{0})},
+                            record->frame);
     return record;
 }
 
@@ -121,7 +124,7 @@ RECT clampToTrackingSize(WindowRecord& window, const RECT& asked) {
     LONG clampedHeight = std::clamp(height(asked), limits.ptMinTrackSize.y,
                                     std::max(limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y));
     RECT rect{asked.left, asked.top, asked.left + clampedWidth, asked.top + clampedHeight};
-    setRect(window, rect);
+    setRect(window, deflated(rect, window.frame));
     return rect;
 }
 
@@ -152,10 +155,11 @@ bool attachXWindow(WindowRecord& window, const WindowRecord* parent, ThreadWindo
     return true;
 }
 
-// WM_NCCREATE and WM_CREATE, then the first WM_SIZE and WM_MOVE; the window is destroyed
-// when its procedure refuses to be made.
+// WM_NCCREATE, WM_NCCALCSIZE for the client area and WM_CREATE, then the first WM_SIZE and
+// WM_MOVE; the window is destroyed when its procedure refuses to be made.
 bool sendCreation(HWND hwnd, CREATESTRUCTA& create) {
     if (SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0 ||
+        !calculateClientArea(hwnd) ||
         SendMessageA(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(hwnd);
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -1,10 +1,12 @@
 #include "window/WindowPlacement.h"
+#include "window/Frame.h"
 #include "window/ThreadWindows.h"
 #include "window/WindowTable.h"
 
 #include "platform/kernel.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace korvel::platform;
 
@@ -54,34 +56,69 @@ WINDOWPOS askedPosition(HWND hwnd, HWND after, int x, int y, int cx, int cy, UIN
     return position;
 }
 
+// Gives the window its client area and the frame around it, and moves the X window over the
+// client area when that changed.
+void place(WindowRecord& window, const RECT& client, const RECT& frame) {
+    RECT old = window.rect;
+    {
+        WindowTable& table = WindowTable::instance();
+        std::lock_guard guard(table.lock);
+        window.rect = client;
+        window.frame = frame;
+    }
+    if (client.left != old.left || client.top != old.top || width(client) != width(old) ||
+        height(client) != height(old)) {
+        window.configureSerial = NextRequest(window.display);
+        XMoveResizeWindow(window.display, window.window, client.left, client.top,
+                          xSize(width(client)), xSize(height(client)));
+    }
+}
+
+// The client area of a window rectangle that changes size or frame, as the window answers
+// WM_NCCALCSIZE.
+RECT askedClientArea(HWND hwnd, const RECT& outer, const RECT& oldOuter, WINDOWPOS& position) {
+    NCCALCSIZE_PARAMS sizes{{outer, oldOuter, rectOf(hwnd)}, &position};
+    SendMessageA(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&sizes));
+    return sizes.rgrc[0];
+}
+
 // Moves and sizes the window to `position`; SWP_NOMOVE and SWP_NOSIZE for what did not change.
-UINT moveAndSize(WindowRecord& window, WINDOWPOS& position, const RECT& old) {
+// Nothing when the window went while it answered.
+std::optional<UINT> moveAndSize(HWND hwnd, WINDOWPOS& position, const RECT& old) {
     position.cx = std::max(position.cx, 0);
     position.cy = std::max(position.cy, 0);
     bool moved = position.x != old.left || position.y != old.top;
     bool sized = position.cx != width(old) || position.cy != height(old);
-    if (moved || sized) {
-        setRect(window,
-                RECT{position.x, position.y, position.x + position.cx, position.y + position.cy});
-        window.configureSerial = NextRequest(window.display);
-        XMoveResizeWindow(window.display, window.window, position.x, position.y, xSize(position.cx),
-                          xSize(position.cy));
+    RECT outer{position.x, position.y, position.x + position.cx, position.y + position.cy};
+    std::optional<RECT> client;
+    if (sized || (position.flags & SWP_FRAMECHANGED) != 0) {
+        client = askedClientArea(hwnd, outer, old, position);
     }
+    WindowRecord* window = findWindow(hwnd);
+    if (window == nullptr) {
+        return std::nullopt;
+    }
+    RECT area = client.value_or(deflated(outer, window->frame));
+    place(*window, area, frameBetween(outer, area));
     return (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
 }
 
 BOOL setPosition(WindowRecord& window, HWND after, int x, int y, int cx, int cy, UINT flags) {
     HWND hwnd = window.handle;
-    RECT old = rectOf(hwnd);
+    RECT old = windowRectOf(hwnd);
     WINDOWPOS position = askedPosition(hwnd, after, x, y, cx, cy, flags, old);
     if ((flags & SWP_NOSENDCHANGING) == 0) {
         SendMessageA(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
     }
-    WindowRecord* record = findWindow(hwnd);
-    if (record == nullptr) {
+    if (findWindow(hwnd) == nullptr) {
         return FALSE;
     }
-    UINT unchanged = moveAndSize(*record, position, old);
+    std::optional<UINT> moves = moveAndSize(hwnd, position, old);
+    WindowRecord* record = findWindow(hwnd);
+    if (!moves || record == nullptr) {
+        return FALSE;
+    }
+    UINT unchanged = *moves;
     if ((flags & SWP_NOZORDER) == 0 && after == HWND_TOP) {
         XRaiseWindow(record->display, record->window);
     }
@@ -125,17 +162,20 @@ void setSizeHints(WindowRecord& window, const MINMAXINFO& limits) {
     if (hints == nullptr) {
         return;
     }
+    // The hints are for the X window, the client area: the tracking sizes less the frame.
     RECT rect = rectOf(window.handle);
+    LONG frameWidth = window.frame.left + window.frame.right;
+    LONG frameHeight = window.frame.top + window.frame.bottom;
     hints->flags = PMinSize | PMaxSize | PPosition | PSize;
     hints->x = rect.left;
     hints->y = rect.top;
     hints->width = width(rect);
     hints->height = height(rect);
     if ((window.style & WS_THICKFRAME) != 0) {
-        hints->min_width = limits.ptMinTrackSize.x;
-        hints->min_height = limits.ptMinTrackSize.y;
-        hints->max_width = limits.ptMaxTrackSize.x;
-        hints->max_height = limits.ptMaxTrackSize.y;
+        hints->min_width = static_cast<int>(xSize(limits.ptMinTrackSize.x - frameWidth));
+        hints->min_height = static_cast<int>(xSize(limits.ptMinTrackSize.y - frameHeight));
+        hints->max_width = static_cast<int>(xSize(limits.ptMaxTrackSize.x - frameWidth));
+        hints->max_height = static_cast<int>(xSize(limits.ptMaxTrackSize.y - frameHeight));
     } else {
         hints->min_width = hints->max_width = width(rect);
         hints->min_height = hints->max_height = height(rect);
@@ -158,6 +198,23 @@ void setVisible(WindowRecord& window, bool visible) {
 
 RECT rectOf(HWND hwnd) {
     return withWindow(hwnd, RECT{}, [](WindowRecord& window) { return window.rect; });
+}
+
+RECT windowRectOf(HWND hwnd) {
+    return withWindow(hwnd, RECT{},
+                      [](WindowRecord& window) { return inflated(window.rect, window.frame); });
+}
+
+bool calculateClientArea(HWND hwnd) {
+    RECT outer = windowRectOf(hwnd);
+    RECT client = outer;
+    SendMessageA(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&client));
+    WindowRecord* window = findWindow(hwnd);
+    if (window == nullptr) {
+        return false;
+    }
+    place(*window, client, frameBetween(outer, client));
+    return true;
 }
 
 } // namespace korvel::platform
@@ -229,15 +286,17 @@ BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect) {
         return FALSE;
     }
     RECT client = rectOf(hwnd);
-    *rect = RECT{origin.x, origin.y, origin.x + width(client), origin.y + height(client)};
+    RECT frame = withWindow(hwnd, RECT{}, [](WindowRecord& window) { return window.frame; });
+    *rect = inflated(RECT{origin.x, origin.y, origin.x + width(client), origin.y + height(client)},
+                     frame);
     return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
-    // The window manager draws any frame outside the X window.
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle) {
     if (rect == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    *rect = inflated(*rect, frameOf(style, exStyle, menu != FALSE));
     return TRUE;
 }

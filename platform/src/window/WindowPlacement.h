@@ -15,7 +15,12 @@ void setSizeHints(WindowRecord& window, const MINMAXINFO& limits);
 // Under the table lock, so that other threads read whole rectangles.
 void setRect(WindowRecord& window, const RECT& rect);
 void setVisible(WindowRecord& window, bool visible);
+// The client area and the window rectangle around it, in the parent's client coordinates.
 RECT rectOf(HWND hwnd);
+RECT windowRectOf(HWND hwnd);
+// Asks the new window for its client area with WM_NCCALCSIZE and moves the X window there;
+// false when the window went meanwhile.
+bool calculateClientArea(HWND hwnd);
 
 inline LONG width(const RECT& rect) {
     return rect.right - rect.left;

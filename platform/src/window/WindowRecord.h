@@ -39,7 +39,11 @@ struct WindowRecord {
     std::string text;
     DWORD eventMask = 0;
 
-    RECT rect{}; // relative to the parent's client area, or to the screen for top-level
+    // The client area, which the X window covers: relative to the parent's client area, or
+    // to the screen for top-level windows. The window rectangle is it with `frame` around it,
+    // as the last WM_NCCALCSIZE answered.
+    RECT rect{};
+    RECT frame{};
     bool visible = false;
     bool destroying = false;
     bool reparented = false;           // a window manager framed the top-level window

@@ -6,6 +6,8 @@
 
 namespace {
 
+using korvel::testing::File;
+
 TEST_F(File, ReadsAndWritesThroughOneHandle) {
     const HANDLE file = open("data", GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -223,7 +225,7 @@ TEST_F(File, ShareModeZeroExcludesEveryOtherOpen) {
     makeFile("data", "x");
     const HANDLE first = open("data", GENERIC_READ);
     ASSERT_NE(first, INVALID_HANDLE_VALUE);
-    for (const DWORD share : {DWORD{0}, FILE_SHARE_READ | FILE_SHARE_WRITE}) {
+    for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
         SetLastError(0);
         EXPECT_EQ(open("data", GENERIC_READ, OPEN_EXISTING, share), INVALID_HANDLE_VALUE);
         EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
