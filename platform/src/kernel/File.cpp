@@ -246,7 +246,9 @@ using namespace korvel::platform;
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE) {
-    if (!fileName || creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
+    if (!fileName)
+        return fail(ERROR_PATH_NOT_FOUND, INVALID_HANDLE_VALUE);
+    if (creationDisposition < CREATE_NEW || creationDisposition > TRUNCATE_EXISTING)
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);
     if (creationDisposition == TRUNCATE_EXISTING && !(desiredAccess & GENERIC_WRITE))
         return fail(ERROR_INVALID_PARAMETER, INVALID_HANDLE_VALUE);

@@ -3,6 +3,7 @@
 #include "platform/windows.h"
 
 #include "TemporaryDirectory.h"
+#include "TestEnvironment.h"
 
 #include <algorithm>
 #include <string>

@@ -89,7 +89,7 @@ TEST_F(File, FailuresNameTheReason) {
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(CreateFileA(nullptr, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(open("plain", GENERIC_READ, 9), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
@@ -165,6 +165,9 @@ TEST_F(File, SetFilePointerMovesWithinThirtyTwoBits) {
 }
 
 TEST_F(File, SetFilePointerTakesAHighPartWhenGivenOne) {
+    if (korvel::testing::underWine) {
+        GTEST_SKIP() << "Wine moves past 32 bits without the high part, which fails on Windows";
+    }
     const HANDLE file = open("data", GENERIC_READ, CREATE_NEW);
     LONG high = 1;
     SetLastError(12345);
@@ -212,11 +215,14 @@ TEST_F(File, FileTimesCountFrom1601) {
         EXPECT_LE(ticks(time), ticks(after) + slack);
     }
     EXPECT_EQ(GetFileTime(file, nullptr, nullptr, nullptr), TRUE);
+    // Closed while another opener sets the time: Windows lets none in beside an unshared open.
+    close(file);
 
     const auto stamp = std::filesystem::file_time_type::clock::from_sys(
         std::chrono::sys_days{std::chrono::year{2001} / 2 / 3} + std::chrono::seconds{4});
     std::filesystem::last_write_time(directory / "data", stamp);
-    ASSERT_EQ(GetFileTime(file, nullptr, nullptr, &lastWrite), TRUE);
+    const HANDLE again = open("data", GENERIC_READ);
+    ASSERT_EQ(GetFileTime(again, nullptr, nullptr, &lastWrite), TRUE);
     // 2001-02-03 00:00:04 UTC counted in 100 ns from 1601-01-01.
     EXPECT_EQ(ticks(lastWrite), 126256320040000000ull);
 }
@@ -231,8 +237,8 @@ TEST_F(File, ShareModeZeroExcludesEveryOtherOpen) {
         EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     }
     EXPECT_EQ(open("data", GENERIC_WRITE, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(contentOf("data"), "x") << "a refused open truncates nothing";
     close(first);
+    EXPECT_EQ(contentOf("data"), "x") << "a refused open truncates nothing";
     EXPECT_NE(open("data", GENERIC_READ), INVALID_HANDLE_VALUE) << "free again once closed";
 }
 

@@ -1,5 +1,7 @@
 #include "platform/windows.h"
 
+#include "TestEnvironment.h"
+
 #include "TemporaryDirectory.h"
 
 #include <algorithm>
@@ -79,7 +81,10 @@ TEST_F(Find, RecordsCarryAttributesSizesAndTimes) {
         EXPECT_NE(record.ftLastWriteTime.dwHighDateTime, 0u);
         EXPECT_NE(record.ftCreationTime.dwHighDateTime, 0u);
         EXPECT_NE(record.ftLastAccessTime.dwHighDateTime, 0u);
-        EXPECT_EQ(record.cAlternateFileName[0], '\0');
+        if (!korvel::testing::onWindows) {
+            // Windows may give a short 8.3 name; the layer has none.
+            EXPECT_EQ(record.cAlternateFileName[0], '\0');
+        }
         if (!folder) {
             EXPECT_EQ(record.nFileSizeHigh, 0u);
             EXPECT_EQ(record.nFileSizeLow, std::filesystem::file_size(directory / name));
@@ -98,13 +103,20 @@ TEST_F(Find, FailuresTellNoMatchFromNoDirectory) {
     struct Case {
         std::string pattern;
         DWORD error;
+        // Windows' code for a file searched as a folder is its own (Wine's: ERROR_INVALID_NAME).
+        bool onWindowsToo = true;
     };
     const Case cases[] = {
-        {path("nothing*"), ERROR_FILE_NOT_FOUND},  {path("sub/*.txt"), ERROR_FILE_NOT_FOUND},
-        {path("missing/*"), ERROR_PATH_NOT_FOUND}, {path("alpha.txt/*"), ERROR_PATH_NOT_FOUND},
+        {path("nothing*"), ERROR_FILE_NOT_FOUND},
+        {path("sub/*.txt"), ERROR_FILE_NOT_FOUND},
+        {path("missing/*"), ERROR_PATH_NOT_FOUND},
+        {path("alpha.txt/*"), ERROR_PATH_NOT_FOUND, false},
         {path("s*/*"), ERROR_INVALID_NAME},
     };
     for (const Case& test : cases) {
+        if (korvel::testing::onWindows && !test.onWindowsToo) {
+            continue;
+        }
         SCOPED_TRACE(test.pattern);
         WIN32_FIND_DATAA record{};
         SetLastError(0);
@@ -127,7 +139,10 @@ TEST_F(Find, TheListingIsTakenWhenTheSearchStarts) {
     SetLastError(0);
     EXPECT_EQ(FindNextFileA(find, &record), FALSE);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(FindClose(find), FALSE);
+    if (!korvel::testing::onWindows) {
+        // Windows may have given the closed handle's value to another search meanwhile.
+        EXPECT_EQ(FindClose(find), FALSE);
+    }
 }
 
 TEST_F(Find, ARelativePatternSearchesTheWorkingDirectory) {

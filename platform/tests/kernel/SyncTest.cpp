@@ -1,5 +1,7 @@
 #include "platform/windows.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -228,6 +230,10 @@ TEST(Wait, TimesOutNoSoonerThanAsked) {
 }
 
 TEST(Handles, ClosedAndBogusHandlesFailEveryCall) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows reuses a closed handle's value at once; the layer's handles carry "
+                        "a generation";
+    }
     const HANDLE closed[] = {newMutex(), CreateEventA(nullptr, TRUE, TRUE, nullptr),
                              CreateWaitableTimerA(nullptr, FALSE, nullptr)};
     for (const HANDLE handle : closed)
@@ -251,6 +257,10 @@ TEST(Handles, ClosedAndBogusHandlesFailEveryCall) {
 // Handles in use are looked up again and again; closing one must still end it at once, on
 // the thread that closed it and on every other.
 TEST(Handles, AHandleInUseFailsOnceClosed) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows reuses a closed handle's value at once; the layer's handles carry "
+                        "a generation";
+    }
     const HANDLE mutex = newMutex();
     const HANDLE event = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     const HANDLE other = CreateEventA(nullptr, TRUE, TRUE, nullptr);
@@ -277,6 +287,10 @@ TEST(Handles, AHandleInUseFailsOnceClosed) {
 }
 
 TEST(Handles, AClosedHandleStaysInvalidWhenItsSlotIsReused) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows reuses a closed handle's value at once; the layer's handles carry "
+                        "a generation";
+    }
     const HANDLE first = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     CloseHandle(first);
     const HANDLE second = CreateEventA(nullptr, TRUE, TRUE, nullptr);
@@ -312,6 +326,9 @@ TEST(Handles, ADuplicateKeepsTheObjectAfterTheOriginalIsClosed) {
 }
 
 TEST(Handles, NamedObjectsAreNotSupported) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows names kernel objects; the layer does not";
+    }
     SetLastError(0);
     EXPECT_EQ(CreateEventA(nullptr, TRUE, FALSE, "shared"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
@@ -324,7 +341,11 @@ TEST(LastError, IsKeptPerThread) {
         EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
         SetLastError(ERROR_ACCESS_DENIED);
     });
-    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_NE(GetLastError(), ERROR_ACCESS_DENIED) << "the other thread's error stays there";
+    if (!korvel::testing::onWindows) {
+        // Windows' successful calls may clear it, as Wine's thread calls do.
+        EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/windows.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -63,6 +65,10 @@ TEST(Thread, CreatedSuspendedWaitsForResume) {
 }
 
 TEST(Thread, KeepsRunningWhenItsHandleIsClosed) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows reuses a closed handle's value at once; the layer's handles carry "
+                        "a generation";
+    }
     Probe probe;
     probe.release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     const HANDLE thread = CreateThread(nullptr, 0, recordAndReturn, &probe, 0, nullptr);
@@ -105,6 +111,9 @@ TEST(Thread, IsSignalledOnlyAfterItsThreadLocalObjectsAreGone) {
 }
 
 TEST(Thread, ANullStartRoutineIsRefused) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows makes the thread, which faults as it starts";
+    }
     SetLastError(0);
     EXPECT_EQ(CreateThread(nullptr, 0, nullptr, nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
@@ -173,6 +182,9 @@ TEST(ThreadLocalStorage, SlotsStartNullOnEveryThreadAndHoldPerThreadValues) {
 }
 
 TEST(ThreadLocalStorage, AFreedIndexComesBackNull) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows checks a slot index against its range only";
+    }
     const DWORD index = TlsAlloc();
     int value = 0;
     TlsSetValue(index, &value);

@@ -1,5 +1,7 @@
 #include "platform/windows.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,6 +84,9 @@ TEST_F(Timer, CancelStopsIt) {
 }
 
 TEST_F(Timer, SettingAgainRestartsIt) {
+    if (korvel::testing::underWine) {
+        GTEST_SKIP() << "Wine leaves a signalled timer signalled when it is set again";
+    }
     ASSERT_TRUE(set(relative(1ms)));
     Sleep(20);
     const auto start = Clock::now();
@@ -114,6 +119,9 @@ TEST(ManualResetTimer, StaysSignalledForEveryWait) {
 }
 
 TEST(TimerArguments, AreChecked) {
+    if (korvel::testing::underWine) {
+        GTEST_SKIP() << "Wine takes a negative period, which fails on Windows";
+    }
     const HANDLE timer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
     const LARGE_INTEGER due = relative(1ms);
     SetLastError(0);

@@ -25,8 +25,12 @@ public:
     // Surfaces that are read back must not overlap: give each its own `left`.
     explicit GdiSurface(int left = 0, int width = 64, int height = 48) {
         registerClass();
-        top = CreateWindowExA(0, className, "gdi test", WS_CAPTION, left, 0, width + 20,
-                              height + 20, nullptr, nullptr, nullptr, nullptr);
+        // A client area 10 pixels wider than the view on each side.
+        RECT outer{0, 0, width + 20, height + 20};
+        AdjustWindowRectEx(&outer, WS_CAPTION, FALSE, 0);
+        top =
+            CreateWindowExA(0, className, "gdi test", WS_CAPTION, left, 0, outer.right - outer.left,
+                            outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
         child = CreateWindowExA(0, className, "view", WS_CHILD | WS_VISIBLE, 10, 10, width, height,
                                 top, nullptr, nullptr, nullptr);
         if (child == nullptr) {

@@ -21,6 +21,13 @@ struct Logged {
     DWORD thread;
 };
 
+// How much wider and taller than its client area the frame of `style` makes a window.
+inline POINT frameSize(DWORD style, DWORD exStyle = 0) {
+    RECT rect{0, 0, 0, 0};
+    AdjustWindowRectEx(&rect, style, FALSE, exStyle);
+    return POINT{rect.right - rect.left, rect.bottom - rect.top};
+}
+
 // The messages that reached recording windows, from any thread.
 class MessageLog {
 public:
@@ -110,10 +117,13 @@ protected:
         pumpFor(std::chrono::milliseconds(0));
     }
 
+    // A window whose client area is `width` x `height`.
     HWND topLevel(int width = 200, int height = 150, LPVOID parameter = nullptr,
                   DWORD style = WS_OVERLAPPEDWINDOW) {
+        const POINT frame = frameSize(style);
         HWND hwnd = CreateWindowExA(0, recordingClass, "test", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    width, height, nullptr, nullptr, nullptr, parameter);
+                                    width + frame.x, height + frame.y, nullptr, nullptr, nullptr,
+                                    parameter);
         created.push_back(hwnd);
         return hwnd;
     }

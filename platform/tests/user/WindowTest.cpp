@@ -13,9 +13,10 @@ using namespace std::chrono_literals;
 TEST_F(WindowTest, CreationSendsMessagesInWindowsOrder) {
     HWND hwnd = topLevel(220, 160);
     ASSERT_NE(hwnd, nullptr);
-    EXPECT_EQ(
-        messageLog.sequence(hwnd, {WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}),
-        (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(messageLog.sequence(hwnd, {WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+                                         WM_SIZE, WM_MOVE}),
+              (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE,
+                                 WM_MOVE}));
     auto size = messageLog.of(hwnd, WM_SIZE);
     ASSERT_EQ(size.size(), 1u);
     EXPECT_EQ(LOWORD(size[0].lParam), 220);
@@ -181,6 +182,8 @@ TEST_F(WindowTest, SetWindowPosClampsAResizableWindowToItsTrackingSizes) {
     ASSERT_NE(hwnd, nullptr);
     minimumTrack = POINT{256, 256};
     maximumTrack = POINT{600, 500};
+    // The tracking sizes are window sizes; the client area is the frame less.
+    const POINT frame = frameSize(WS_OVERLAPPEDWINDOW);
     struct Case {
         int width, height, expectedWidth, expectedHeight;
     };
@@ -190,16 +193,16 @@ TEST_F(WindowTest, SetWindowPosClampsAResizableWindowToItsTrackingSizes) {
                                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOCOPYBITS));
         RECT client{};
         GetClientRect(hwnd, &client);
-        EXPECT_EQ(client.right, c.expectedWidth) << c.width;
-        EXPECT_EQ(client.bottom, c.expectedHeight) << c.height;
+        EXPECT_EQ(client.right, c.expectedWidth - frame.x) << c.width;
+        EXPECT_EQ(client.bottom, c.expectedHeight - frame.y) << c.height;
         EXPECT_EQ(messageLog.of(hwnd, WM_SIZE).back().lParam,
-                  MAKELPARAM(c.expectedWidth, c.expectedHeight));
+                  MAKELPARAM(c.expectedWidth - frame.x, c.expectedHeight - frame.y));
     }
     // Without sending WM_WINDOWPOSCHANGING nothing is clamped.
     ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 100, 90, SWP_NOMOVE | SWP_NOSENDCHANGING));
     RECT client{};
     GetClientRect(hwnd, &client);
-    EXPECT_EQ(client.right, 100);
+    EXPECT_EQ(client.right, 100 - frame.x);
 }
 
 // A thread that owns one recording window and serves its messages until told to stop.
@@ -243,7 +246,8 @@ TEST_F(WindowTest, CallsFromAnotherThreadRunOnTheWindowsThread) {
     auto size = messageLog.of(hwnd, WM_SIZE);
     ASSERT_EQ(size.size(), 1u);
     EXPECT_EQ(size[0].thread, owner.id);
-    EXPECT_EQ(size[0].lParam, MAKELPARAM(321, 123));
+    const POINT frame = frameSize(WS_OVERLAPPEDWINDOW);
+    EXPECT_EQ(size[0].lParam, MAKELPARAM(321 - frame.x, 123 - frame.y));
 
     ASSERT_TRUE(SetWindowTextA(hwnd, "Korvel"));
     char text[16] = {};
