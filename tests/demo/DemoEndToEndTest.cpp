@@ -1,5 +1,7 @@
 #include "DemoProgram.h"
 
+#include "platform/windows.h"
+
 #include <string>
 #include <vector>
 
@@ -7,6 +9,15 @@ namespace korvel::demo::testing {
 namespace {
 
 constexpr Rgb Black{0, 0, 0};
+
+// The demonstration's minimum of 256 x 256 is a window size, as Windows' tracking sizes are;
+// its client area is that less the frame of the framework's window style.
+std::array<int, 2> minimumClient() {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MAXIMIZEBOX, FALSE,
+                       WS_EX_CLIENTEDGE);
+    return {256 - (frame.right - frame.left), 256 - (frame.bottom - frame.top)};
+}
 
 struct Area {
     int x;
@@ -281,13 +292,14 @@ TEST_F(DemoEndToEndTest, FollowsUserResizesDownToItsMinimumAndClosesNormally) {
     expectPicture(seen);
 
     server.resize(window, 200, 150);
-    EXPECT_TRUE(eventually([&] {
-        return server.sizeOf(window) == std::array{256, 256};
-    })) << "a resize to 200 x 150 left the window at "
-        << server.sizeOf(window)[0] << " x " << server.sizeOf(window)[1];
+    const std::array<int, 2> minimum = minimumClient();
+    EXPECT_TRUE(eventually([&] { return server.sizeOf(window) == minimum; }))
+        << "a resize to 200 x 150 left the window at " << server.sizeOf(window)[0] << " x "
+        << server.sizeOf(window)[1];
     EXPECT_TRUE(eventually([&] {
         seen = view(window);
-        return seen.width == 256 && seen.height == 256 && shows(seen, 14, 14, Normal.fill);
+        return seen.width == minimum[0] && seen.height == minimum[1] &&
+               shows(seen, 14, 14, Normal.fill);
     })) << "the view is "
         << seen.width << " x " << seen.height;
     expectButton(seen, Buttons[2], Normal);

@@ -300,14 +300,23 @@ TEST_F(GuiWindowTest, TheMinimumSizeHoldsAgainstASmallerSize) {
     ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width == 300.0f; }));
     input.resize(hwnd, 120, 100);
     ASSERT_TRUE(window.waitFor([&] { return window.getFrame().width != 300.0f; }));
+    // The minimum is a window size, as Windows' tracking sizes are; the frame lies inside it.
+    RECT outer{};
+    RECT client{};
+    window.onLoop([&] {
+        GetWindowRect(hwnd, &outer);
+        GetClientRect(hwnd, &client);
+    });
+    const auto minimumWidth = static_cast<float>(256 - (outer.right - outer.left - client.right));
+    const auto minimumHeight = static_cast<float>(256 - (outer.bottom - outer.top - client.bottom));
     graphics::Rect frame = frameOnLoop();
-    EXPECT_EQ(frame.width, 256.0f) << "a user's resize stops at the minimum";
-    EXPECT_EQ(frame.height, 256.0f);
+    EXPECT_EQ(frame.width, minimumWidth) << "a user's resize stops at the minimum";
+    EXPECT_EQ(frame.height, minimumHeight);
 
     window.setSize({100.0f, 120.0f});
     frame = frameOnLoop();
-    EXPECT_EQ(frame.width, 256.0f) << "so does the window's own";
-    EXPECT_EQ(frame.height, 256.0f);
+    EXPECT_EQ(frame.width, minimumWidth) << "so does the window's own";
+    EXPECT_EQ(frame.height, minimumHeight);
 }
 
 // Windows asks for the tracking sizes before WM_CREATE has named the window's object; a

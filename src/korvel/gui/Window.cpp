@@ -512,12 +512,11 @@ LRESULT Window::handleWindowMessage(HWND handle, UINT message, WPARAM wParam, LP
     }
 }
 
-// The tracking sizes are window sizes: the client area's limits with the frame around them.
 LRESULT Window::handleMinMaxInfo(MINMAXINFO& info) {
-    RECT minimum = outerRect(0.0f, 0.0f, minimumSize);
-    RECT maximum = outerRect(0.0f, 0.0f, maximumSize);
-    info.ptMinTrackSize = {minimum.right - minimum.left, minimum.bottom - minimum.top};
-    info.ptMaxTrackSize = {maximum.right - maximum.left, maximum.bottom - maximum.top};
+    info.ptMinTrackSize = {static_cast<LONG>(minimumSize.width),
+                           static_cast<LONG>(minimumSize.height)};
+    info.ptMaxTrackSize = {static_cast<LONG>(maximumSize.width),
+                           static_cast<LONG>(maximumSize.height)};
     return 0;
 }
 
