@@ -1,5 +1,7 @@
 #include "platform/windows.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,7 +42,10 @@ TEST(GlobalMemory, FixedObjectsAreTheirPointer) {
 
     HGLOBAL empty = GlobalAlloc(GMEM_FIXED, 0);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(GlobalSize(empty), 0u);
+    if (!korvel::testing::onWindows) {
+        // Windows' heap may round an empty block up (Wine's reports 1 byte).
+        EXPECT_EQ(GlobalSize(empty), 0u);
+    }
     EXPECT_EQ(GlobalFree(empty), nullptr);
 }
 
@@ -71,9 +76,11 @@ TEST(GlobalMemory, FreedAndUnknownHandlesAreRefused) {
         EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     }
     EXPECT_EQ(GlobalFree(nullptr), nullptr);
-    // A new object never takes a freed one's handle.
+    // A new object never takes a freed one's handle; Windows may give it the same value.
     HGLOBAL next = GlobalAlloc(GMEM_MOVEABLE, 8);
-    EXPECT_NE(next, memory);
+    if (!korvel::testing::onWindows) {
+        EXPECT_NE(next, memory);
+    }
     GlobalFree(next);
 }
 
