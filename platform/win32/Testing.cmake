@@ -7,4 +7,8 @@ if(KORVEL_BUILD_TESTS)
         EXCLUDE "/Posix[^/]*$" LIBS korvel_platform_kernel)
     korvel_test_suite(platform_window ${CMAKE_CURRENT_LIST_DIR}/../tests/window DISPLAY
         LIBS korvel_platform)
+    # Closes a window of another process by its title, for the demonstration's run.
+    add_executable(korvel-close-window ${CMAKE_CURRENT_LIST_DIR}/testing/CloseWindow.cpp)
+    target_link_libraries(korvel-close-window PRIVATE korvel_platform)
+    korvel_warnings(korvel-close-window)
 endif()

@@ -1,3 +1,4 @@
+#include "DemoViewFixture.h"
 #include "LoopWindowFixture.h"
 
 #include "DemoView.h"
@@ -30,63 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 using Colour = std::array<int, 3>;
 using platform::testing::GlCall;
-
-// The demonstration's view counting its frames.
-class TestDemoView : public DemoView {
-public:
-    using DemoView::DemoView;
-
-    void render() override {
-        DemoView::render();
-        ++frames;
-    }
-
-    int frames = 0;
-};
-
-// A scratch copy of the demonstration's assets, the working directory while a window with
-// the demonstration's view opens.
-class DemoViewFixture : public korvel::testing::DisplayTest {
-protected:
-    void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        scratch = fs::temp_directory_path() /
-                  ("korvel-demo-view-" + std::to_string(std::random_device{}()));
-        fs::create_directories(scratch);
-        fs::copy(fs::path(KORVEL_SOURCE_DIR) / "demo" / "assets", scratch);
-    }
-
-    void TearDown() override {
-        if (!scratch.empty()) {
-            fs::remove_all(scratch);
-        }
-    }
-
-    // The view as the main routine sets it up, in a window of the demonstration's size;
-    // `shown` tells whether the window was open when show() returned.
-    TestDemoView* open(korvel::testing::LoopWindow<>& window, bool& shown) {
-        auto* view = new TestDemoView({0.0f, 0.0f, 460.0f, 420.0f});
-        view->setColorBits(24);
-        view->setDepthBits(24);
-        view->setAlphaBits(8);
-        view->setStencilBits(8);
-        view->setLayout(0x33);
-        window.setTitle("Korvel");
-        window.setSize({460.0f, 420.0f});
-        window.addView(view);
-        view->release();
-        fs::path previous = fs::current_path();
-        fs::current_path(scratch);
-        shown = window.show();
-        fs::current_path(previous);
-        return view;
-    }
-
-    fs::path scratch;
-};
 
 class DemoViewTest : public DemoViewFixture {
 protected:
