@@ -1,7 +1,8 @@
 #pragma once
 
 // On Windows the platform is the system itself: its own headers, with the common controls for
-// _TrackMouseEvent and GL's extension header beside the GL 1.1 one that Windows ships.
+// _TrackMouseEvent, the message crackers (GET_X_LPARAM) and GL's extension header beside the
+// GL 1.1 one that Windows ships.
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,6 +14,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
