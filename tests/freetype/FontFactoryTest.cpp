@@ -1,4 +1,5 @@
 #include "FontFiles.h"
+#include "TestEnvironment.h"
 
 #include "korvel/freetype/Descriptor.h"
 #include "korvel/freetype/Font.h"
@@ -153,21 +154,26 @@ TEST(FontFactory, SkipsSubdirectoriesAndFilesThatAreNoFonts) {
     // Each file left out is listed with the reason, in the order met; a sub-directory is no
     // file and is passed over without a word when scanning.
     const std::string notAFont = "FreeType cannot read a font from the file";
+    // The files added one by one are named as the test joined them.
+    const std::string joined(1, static_cast<char>(std::filesystem::path::preferred_separator));
     const std::pair<std::string, std::string> expected[] = {
         {"\\empty.ttf", notAFont},
         {"\\noise.otf", notAFont},
         {"\\notes.txt", notAFont},
         {"\\picture.ttf", notAFont},
         {"\\truncated.ttf", notAFont},
-        {"/noise.otf", notAFont},
-        {"/missing.ttf", "The system cannot find the file specified."},
-        {"/fonts", "Access is denied."},
+        {joined + "noise.otf", notAFont},
+        {joined + "missing.ttf", "The system cannot find the file specified."},
+        {joined + "fonts", "Access is denied."},
     };
     ASSERT_EQ(factory.getSkipped().count(), std::size(expected));
     for (std::uint32_t i = 0; i < factory.getSkipped().count(); ++i) {
         const FontFactory::SkippedFile& file = factory.getSkipped()[i];
         EXPECT_EQ(std::string(file.path.c_str()), directory.string() + expected[i].first);
-        EXPECT_EQ(std::string(file.reason.c_str()), expected[i].second);
+        if (!korvel::testing::underWine || expected[i].second == notAFont) {
+            // Wine's texts of system errors are its own ("Access denied.").
+            EXPECT_EQ(std::string(file.reason.c_str()), expected[i].second);
+        }
     }
     factory.scanDirectory(directory.string().c_str());
     EXPECT_EQ(factory.getSkipped().count(), 5u);

@@ -1,3 +1,5 @@
+#include "TestEnvironment.h"
+
 #include "korvel/io/IOError.h"
 #include "korvel/io/IOException.h"
 
@@ -31,7 +33,10 @@ TEST_P(RaiseError, ThrowsTheMatchingClassAndMessage) {
         raiseError();
     } catch (const IOException& e) {
         EXPECT_EQ(std::string(e.getClassName().c_str()), c.className);
-        EXPECT_EQ(std::string(e.toString().c_str()), c.message);
+        if (!korvel::testing::underWine) {
+            // Wine's texts of system errors are its own ("Access denied.").
+            EXPECT_EQ(std::string(e.toString().c_str()), c.message);
+        }
         return;
     }
     FAIL() << "nothing thrown";

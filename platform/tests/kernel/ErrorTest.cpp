@@ -1,5 +1,7 @@
 #include "platform/kernel.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +11,9 @@ namespace {
 constexpr DWORD systemText = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
 
 TEST(FormatMessageTest, GivesTheSystemTextOfAnErrorEndingInALineBreak) {
+    if (korvel::testing::underWine) {
+        GTEST_SKIP() << "Wine's texts of system errors are its own (\"Access denied.\")";
+    }
     char text[128];
     DWORD length =
         FormatMessageA(systemText, nullptr, ERROR_ACCESS_DENIED, 0, text, sizeof text, nullptr);
@@ -32,6 +37,10 @@ TEST(FormatMessageTest, RefusesWhatItCannotDo) {
          128, ERROR_INVALID_PARAMETER},
     };
     for (const Refusal& refusal : refusals) {
+        if (korvel::testing::underWine && refusal.error == ERROR_INSUFFICIENT_BUFFER) {
+            // Wine's shorter text ("Access denied.") fits.
+            continue;
+        }
         SCOPED_TRACE(refusal.what);
         char text[128] = "untouched";
         SetLastError(ERROR_SUCCESS);
