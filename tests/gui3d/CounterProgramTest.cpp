@@ -40,6 +40,10 @@ public:
         });
         root->addView(add);
         add->release();
+        auto* quit = new Button({140.0f, 10.0f, 90.0f, 40.0f}, "Quit");
+        quit->setOnClick([this] { window->close(); });
+        root->addView(quit);
+        quit->release();
         line = new StringView({10.0f, 100.0f, 200.0f, 10.0f}, "Count: 0");
         line->setFont(font);
         root->addView(line);
@@ -148,6 +152,18 @@ TEST_F(Gui3dCounterProgram, WithoutATickerAHoverAndANewTextShowAtOnce) {
     window.settle();
     EXPECT_NE(textArea(), before) << "the new count did not show";
     window.onLoop([&] { EXPECT_STREQ(view->line->getText().c_str(), "Count: 1"); });
+}
+
+// The close takes effect after the click, so the button and its Root are still there for the
+// rest of it.
+TEST_F(Gui3dCounterProgram, AClickHandlerClosesTheWindow) {
+    input.moveTo(hwnd, 180, 30);
+    input.press(1);
+    input.release(1);
+    input.sync();
+    ASSERT_NE(window.getThread(), nullptr);
+    window.getThread()->awaitEnd();
+    EXPECT_FALSE(window.isOpen());
 }
 
 } // namespace
