@@ -1,3 +1,4 @@
+#include "CountingAllocation.h"
 #include "Gui3dTest.h"
 #include "RootFixture.h"
 
@@ -110,6 +111,27 @@ TEST_F(Gui3dControlClick, TheClickFunctionRunsPerClickAndMayReplaceItself) {
     clickAt(20, 20);
     clickAt(20, 20);
     EXPECT_THAT(ran, ElementsAre("first", "second", "last"));
+}
+
+TEST_F(Gui3dControlClick, ClicksAllocateNothingOnceWarm) {
+    auto* inbox = new Inbox();
+    ASSERT_TRUE(root->attach(inbox));
+    inbox->codes.reserve(64);
+    inbox->named.reserve(64);
+    inbox->uses.reserve(64);
+    int clicks = 0;
+    add(new Button({10, 10, 50, 30}, application::Message{0x79, nullptr, inbox}, "send"))
+        ->setOnClick([&clicks] { ++clicks; });
+    clickAt(20, 20);
+    std::uint64_t before = korvel::testing::heapAllocations();
+    for (int i = 0; i < 20; ++i) {
+        clickAt(20, 20);
+    }
+    EXPECT_EQ(korvel::testing::heapAllocations() - before, 0u);
+    EXPECT_EQ(clicks, 21);
+    EXPECT_EQ(inbox->codes.size(), 21u);
+    root->detach(inbox);
+    inbox->release();
 }
 
 // The button a click removes from its Root finishes the click on itself, then goes.
