@@ -30,6 +30,9 @@ ComboBox::ComboBox(const graphics::Rect& frame, const application::Message& mess
 
 ComboBox::~ComboBox() {
     close();
+    if (list) {
+        list->box = nullptr;
+    }
 }
 
 types::String ComboBox::getClassName() const {
@@ -136,8 +139,12 @@ void ComboBox::setCurrent(int index) {
     invalidate();
 }
 
+bool ComboBox::isOpen() const {
+    return list && list->getRoot() != nullptr;
+}
+
 bool ComboBox::open() {
-    if (items.empty() || root == nullptr || list) {
+    if (items.empty() || root == nullptr || isOpen()) {
         return false;
     }
     int rows = std::min(count(), VisibleRows);
@@ -145,10 +152,11 @@ bool ComboBox::open() {
     float below = frame.y + frame.height;
     float y =
         below + height <= root->getSize().height || frame.y < height ? below : frame.y - height;
-    list = object::Ref<ComboList>::adopt(
-        new ComboList(*this, {frame.x, y, frame.width, height}, std::max(current, 0)));
+    if (!list) {
+        list = object::Ref<ComboList>::adopt(new ComboList(*this));
+    }
+    list->prepare({frame.x, y, frame.width, height}, std::max(current, 0));
     if (!root->addPopup(list.get())) {
-        list = {};
         return false;
     }
     invalidate();
@@ -156,12 +164,8 @@ bool ComboBox::open() {
 }
 
 void ComboBox::close() {
-    if (list) {
-        object::Ref<ComboList> closing = std::move(list);
-        closing->box = nullptr;
-        if (Root* holder = closing->getRoot()) {
-            holder->removeView(closing.get());
-        }
+    if (isOpen()) {
+        list->getRoot()->removeView(list.get());
         invalidate();
     }
 }
@@ -173,11 +177,6 @@ void ComboBox::take(int index) {
         setCurrent(index);
         onChanged(index);
     }
-}
-
-void ComboBox::listClosed() {
-    list = {};
-    invalidate();
 }
 
 void ComboBox::fit() {

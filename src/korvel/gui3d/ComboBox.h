@@ -58,8 +58,8 @@ public:
     /// The text the closed box shows.
     const TextLine& getShown() const { return shown; }
     /// Whether the list is open.
-    bool isOpen() const { return static_cast<bool>(list); }
-    /// The open list, or null.
+    bool isOpen() const;
+    /// The list, open or not; null before the first opening.
     ComboList* getList() const { return list.get(); }
     /// The font the items are drawn with: the box's own, or the theme's.
     freetype::Font* getEffectiveFont() const;
@@ -71,8 +71,6 @@ private:
 
     // The list took the item at `index`: the list closes and a new choice is sent.
     void take(int index);
-    // The list has left the Root, by the box or by the Root.
-    void listClosed();
     void fit();
 
     std::vector<std::unique_ptr<TextLine>> items;
@@ -80,6 +78,7 @@ private:
     freetype::Font* font = nullptr;
     int current = -1;
     bool pointerOver = false;
+    // Made on the first opening and kept, so that opening again allocates nothing.
     object::Ref<ComboList> list;
 };
 

@@ -14,9 +14,13 @@
 
 namespace korvel::gui3d {
 
-ComboList::ComboList(ComboBox& box, const graphics::Rect& frame, int highlighted)
-    : View(frame), box(&box), highlighted(highlighted) {
+ComboList::ComboList(ComboBox& box) : View({}), box(&box) {
     setDrawsThroughContextOnly(true);
+}
+
+void ComboList::prepare(const graphics::Rect& area, int index) {
+    setFrame(area);
+    highlighted = index;
     // The current choice in view, in the middle when the list scrolls.
     scrollTo(highlighted - getRows() / 2);
 }
@@ -114,8 +118,7 @@ bool ComboList::onMouseWheel(float distance, unsigned) {
 
 bool ComboList::onDetached() {
     if (box != nullptr) {
-        ComboBox* owner = std::exchange(box, nullptr);
-        owner->listClosed();
+        box->invalidate();
     }
     return true;
 }

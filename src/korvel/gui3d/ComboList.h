@@ -10,8 +10,8 @@ class ComboBox;
 /// one filled.
 class ComboList : public View {
 public:
-    /// The open list of `box`, with one item highlighted.
-    ComboList(ComboBox& box, const graphics::Rect& frame, int highlighted);
+    /// The list of `box`, placed and highlighted before each opening.
+    explicit ComboList(ComboBox& box);
 
     types::String getClassName() const override;
     bool draw() override;
@@ -32,6 +32,9 @@ public:
 private:
     friend class ComboBox;
 
+    // Placed at `area` with `index` highlighted, in view, before the box shows the list again.
+    void prepare(const graphics::Rect& area, int index);
+
     float rowHeight() const;
     // The highlight on `index`, scrolled into view.
     void highlight(int index);
@@ -40,7 +43,7 @@ private:
 
     // Cleared by the box when it goes first.
     ComboBox* box;
-    int highlighted;
+    int highlighted = 0;
     int first = 0;
 };
 
