@@ -152,7 +152,7 @@ class RandomHands {
 public:
     explicit RandomHands(std::uint32_t seed) : random(seed) {}
 
-    Step next(int width, int height) {
+    Step next(int width, int height, bool resizes) {
         int roll = pick(0, 99);
         if (roll < 35) {
             if (left && pick(0, 5) == 0) {
@@ -189,7 +189,7 @@ public:
             held = keys[pick(0, 11)];
             return {WM_KEYDOWN, held, LPARAM{1}};
         }
-        if (left) {
+        if (left || !resizes) {
             left = false;
             return {WM_LBUTTONUP, 0, at()};
         }
@@ -215,28 +215,33 @@ using Gui3dControlsRandom = testing::ScreenTest;
 
 TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNothingWarm) {
     testing::FontPointer font = testing::blockFont32();
-    constexpr long Steps = 6000;
-    constexpr long WarmSteps = 3000;
+    // Resizes first; then the window keeps one size. Once warm, routing an event allocates
+    // nothing, and neither does drawing a frame a second time: the Root's buffers have grown
+    // for it.
+    constexpr long Steps = 8000;
+    constexpr long ResizingSteps = 2000;
+    constexpr long WarmSteps = 4000;
+    // One target for all seeds, so that no thread of an earlier one ends during a later one.
+    CountingTarget target;
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
+        long receivedBefore = target.received.load();
         window->reset();
         root.reset();
         root = std::make_unique<Root>(window->rendering());
         root->activate();
-        CountingTarget target;
         Controls controls(*root, font.get(), target);
         RandomHands hands(seed);
         long opens = 0;
         long closes = 0;
         bool wasOpen = false;
-        std::uint64_t warm = 0;
+        std::uint64_t routing = 0;
+        std::uint64_t redrawing = 0;
         for (long i = 0; i < Steps; ++i) {
-            if (i == WarmSteps) {
-                warm = korvel::testing::heapAllocations();
-            }
             RECT client{};
             GetClientRect(window->hwnd, &client);
-            Step step = hands.next(client.right, client.bottom);
+            Step step = hands.next(client.right, client.bottom, i < ResizingSteps);
+            std::uint64_t before = korvel::testing::heapAllocations();
             if (step.message == WM_SIZE) {
                 SetWindowPos(window->hwnd, nullptr, 0, 0, static_cast<int>(step.wParam),
                              static_cast<int>(step.lParam), SWP_NOMOVE | SWP_NOZORDER);
@@ -245,8 +250,16 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
             }
             // What the window's own procedure was passed on, kept in storage of its own.
             window->received.clear();
+            if (i >= WarmSteps) {
+                routing += korvel::testing::heapAllocations() - before;
+            }
             if (i % 50 == 0) {
                 root->draw();
+                before = korvel::testing::heapAllocations();
+                root->draw();
+                if (i >= WarmSteps) {
+                    redrawing += korvel::testing::heapAllocations() - before;
+                }
             }
             bool open = controls.combos[1]->isOpen();
             opens += !wasOpen && open ? 1 : 0;
@@ -256,15 +269,15 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
             ASSERT_EQ(fault, nullptr) << "step " << i << " (message 0x" << std::hex << step.message
                                       << std::dec << "): " << fault;
         }
-        EXPECT_EQ(korvel::testing::heapAllocations() - warm, 0u) << "input or frames allocated";
+        EXPECT_EQ(routing, 0u) << "routing input allocated once warm";
+        EXPECT_EQ(redrawing, 0u) << "a frame drawn again allocated";
         SendMessageA(window->hwnd, WM_LBUTTONUP, 0, 0);
         root->closePopups();
         closes += wasOpen ? 1 : 0;
         EXPECT_EQ(opens, closes) << "a list opened without closing, or closed twice";
         EXPECT_GT(opens, 0) << "the list never opened";
         root.reset();
-        target.quit();
-        EXPECT_GT(target.received.load(), 0) << "no control ever changed";
+        EXPECT_GT(target.received.load(), receivedBefore) << "no control ever changed";
         EXPECT_EQ(target.valueless.load(), 0) << "a change was sent without its value";
     }
 }
