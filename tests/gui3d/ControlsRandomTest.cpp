@@ -1,7 +1,7 @@
 #include "../application/CountingAllocation.h"
 #include "ScreenFixture.h"
 
-#include "korvel/application/Looper.h"
+#include "korvel/application/Handler.h"
 #include "korvel/gui3d/Box.h"
 #include "korvel/gui3d/CheckBox.h"
 #include "korvel/gui3d/ComboBox.h"
@@ -12,7 +12,6 @@
 #include "korvel/gui3d/RadioButton.h"
 #include "korvel/gui3d/Slider.h"
 
-#include <atomic>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,26 +19,24 @@
 namespace korvel::gui3d {
 namespace {
 
-// Counts what it is sent, on its own thread, without allocating.
-class CountingTarget : public application::Looper {
+// Counts what it is sent, without allocating. Attached to the Root, it is handed each
+// message at once, so that what routing allocates is all the controls' own.
+class CountingTarget : public application::Handler {
 public:
-    CountingTarget() { run(); }
-    ~CountingTarget() override { quit(); }
-
     bool handleMessage(application::Message* message) override {
         if (message->findParameter(Control::ValueParameter) == nullptr) {
-            valueless.fetch_add(1);
+            ++valueless;
         }
-        received.fetch_add(1);
+        ++received;
         return true;
     }
 
-    std::atomic<long> received{0};
-    std::atomic<long> valueless{0};
+    long received = 0;
+    long valueless = 0;
 };
 
-// Every kind of control in a grid that follows the window, their messages going to a
-// looper of another thread.
+// Every kind of control in a grid that follows the window, their messages going to one
+// target.
 struct Controls {
     Controls(Root& root, freetype::Font* font, CountingTarget& target) : root(root) {
         grid = object::Ref<Grid>::adopt(new Grid(3));
@@ -221,16 +218,16 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
     constexpr long Steps = 8000;
     constexpr long ResizingSteps = 2000;
     constexpr long WarmSteps = 4000;
-    // One target for all seeds, so that no thread of an earlier one ends during a later one.
-    CountingTarget target;
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
-        long receivedBefore = target.received.load();
         window->reset();
         root.reset();
         root = std::make_unique<Root>(window->rendering());
         root->activate();
-        Controls controls(*root, font.get(), target);
+        auto* target = new CountingTarget();
+        root->attach(target);
+        target->release();
+        Controls controls(*root, font.get(), *target);
         RandomHands hands(seed);
         long opens = 0;
         long closes = 0;
@@ -276,9 +273,9 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
         closes += wasOpen ? 1 : 0;
         EXPECT_EQ(opens, closes) << "a list opened without closing, or closed twice";
         EXPECT_GT(opens, 0) << "the list never opened";
+        EXPECT_GT(target->received, 0) << "no control ever changed";
+        EXPECT_EQ(target->valueless, 0) << "a change was sent without its value";
         root.reset();
-        EXPECT_GT(target.received.load(), receivedBefore) << "no control ever changed";
-        EXPECT_EQ(target.valueless.load(), 0) << "a change was sent without its value";
     }
 }
 
