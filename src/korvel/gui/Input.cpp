@@ -101,6 +101,12 @@ Event decode(UINT message, WPARAM wParam, LPARAM lParam) {
         event.kind = Event::KeyUp;
         event.code = static_cast<int>(wParam);
         break;
+    case WM_UNICHAR:
+        // The question whether the window takes the message is no character.
+        if (wParam == UNICODE_NOCHAR) {
+            break;
+        }
+        [[fallthrough]];
     case WM_CHAR:
         event.kind = Event::Character;
         event.code = static_cast<int>(wParam);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "korvel/gui3d/TextFieldModel.h"
+#include "korvel/gui3d/ValueControl.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel::freetype {
+class Font;
+} // namespace korvel::freetype
+
+namespace korvel::gui3d {
+
+class FontMap;
+
+// A single-line text editor. A press places the caret, a drag selects (the field takes the
+// pointer, and the text scrolls while the pointer is beyond an edge), a double click selects
+// a word; the arrows, Home and End move the caret, by words with Ctrl, selecting with Shift;
+// Backspace and Delete remove whole characters; Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V select all
+// and work the clipboard, a middle click pastes the primary selection. Each change by the
+// user sends the message with "value" holding the text's length in code points (getText()
+// has the text); Enter runs the click function and sends the message without a value, by
+// the rule of onClicked(). The text is UTF-8 and drawn with the font's 256 glyph records:
+// code points up to U+00FF as their own glyphs, any other as '?'. The caret does not blink.
+class TextField : public ValueControl {
+public:
+    explicit TextField(const graphics::Rect& frame);
+    TextField(const graphics::Rect& frame, const application::Message& message);
+    ~TextField() override;
+
+    types::String getClassName() const override;
+    bool draw() override;
+    bool onResized(const graphics::Size& size) override;
+    bool onKeyDown(int key) override;
+    bool onKeyRepeat(int key) override;
+    bool onChar(int code, unsigned modifiers) override;
+    bool onMouseMoved(const graphics::Point& point, unsigned state) override;
+    bool onMouseButton(const graphics::Point& point, unsigned state) override;
+    bool onCaptureLost() override;
+    bool onFocusGained() override;
+    bool onFocusLost() override;
+    // 160 pixels wide, the font's height with the theme's padding above and below.
+    graphics::Size getPreferredSize() const override;
+
+    // The program's text, cleaned and cut as a paste is; sends nothing.
+    void setText(std::string_view text);
+    const std::string& getText() const { return model.getText(); }
+    // Shown, dimmed, while the text is empty.
+    void setPlaceholder(std::string_view text);
+    const std::string& getPlaceholder() const { return placeholder; }
+    // In code points; a shorter maximum cuts the text without sending anything.
+    void setMaximumLength(std::size_t codePoints);
+    // Shows a middle dot for each character and keeps the text from the clipboard.
+    void setPassword(bool password);
+    bool isPassword() const { return password; }
+    // The font must outlive the field.
+    void setFont(freetype::Font* newFont);
+    freetype::Font* getFont() const { return font; }
+
+    const TextFieldModel& getModel() const { return model; }
+    // How far the text is scrolled to the left, in pixels.
+    float getScroll() const { return scroll; }
+    // Where the caret stands for `offset`, in the field's coordinates.
+    float caretX(std::size_t offset) const;
+    // The character boundary nearest to `x`, in the field's coordinates.
+    std::size_t offsetAt(float x) const;
+
+private:
+    bool handleKey(int key);
+    // Measures the shown text again and keeps the caret in view.
+    void relayout();
+    void keepCaretInView();
+    // After a change by the user: layout, repaint and the message.
+    void changed();
+    void selectionMoved();
+    bool copy();
+    bool paste(bool primary);
+    freetype::Font* shownFont() const;
+
+    TextFieldModel model;
+    std::string placeholder;
+    bool password = false;
+    freetype::Font* font = nullptr;
+    FontMap* fontMap = nullptr;
+    freetype::Font* mappedFont = nullptr;
+    freetype::Font* measuredFont = nullptr;
+    // One byte per code point of the text (per character in password mode), the byte offset
+    // in the text it stands for, and the pen position before each with one more at the end.
+    std::string shown;
+    std::vector<std::size_t> shownOffsets;
+    std::vector<float> pens;
+    float scroll = 0.0f;
+    bool dragging = false;
+    std::chrono::steady_clock::time_point lastPress;
+    graphics::Point lastPressPoint;
+};
+
+} // namespace korvel::gui3d
