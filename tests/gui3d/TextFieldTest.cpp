@@ -96,19 +96,23 @@ protected:
         return scratch.read("output");
     }
 
-    // Starts xclip offering `bytes` as the clipboard, and waits until it owns it.
-    std::unique_ptr<platform::testing::Process> offer(const std::string& bytes) {
+    // Starts xclip offering `bytes` as the clipboard or the primary selection, and waits until
+    // it owns it.
+    std::unique_ptr<platform::testing::Process> offer(const std::string& bytes,
+                                                      const std::string& selection = "clipboard") {
         std::string file = scratch.write("input", bytes);
-        platform::testing::XWindow before = input.selectionOwner("CLIPBOARD");
+        std::string atom = selection == "clipboard" ? "CLIPBOARD" : "PRIMARY";
+        platform::testing::XWindow before = input.selectionOwner(atom);
         auto process =
             std::make_unique<platform::testing::Process>(platform::testing::Process::Options{
                 "/bin/sh",
-                {"-c", "exec xclip -i -quiet -selection clipboard '" + file + "' > /dev/null"},
+                {"-c",
+                 "exec xclip -i -quiet -selection " + selection + " '" + file + "' > /dev/null"},
                 "",
                 {},
                 ""});
         EXPECT_TRUE(platform::testing::pumpUntil([&] {
-            platform::testing::XWindow now = input.selectionOwner("CLIPBOARD");
+            platform::testing::XWindow now = input.selectionOwner(atom);
             return now != before && now != platform::testing::XWindow{0};
         }));
         return process;
@@ -243,6 +247,36 @@ TEST_F(Gui3dTextField, CopiesToAndPastesFromAnotherProgram) {
     EXPECT_EQ(run("xclip -o -selection clipboard"), "aabb\xEF\xBF\xBD"
                                                     "abb")
         << "a password is not copied";
+}
+
+TEST_F(Gui3dTextField, CharactersBeyondEightBitsArriveAndABaseGoesWithItsMark) {
+    constexpr unsigned long KeyGreekAlpha = 0x7E1;
+    constexpr unsigned long KeyCombiningAcute = 0x1000301;
+    input.addKey(KeyGreekAlpha);
+    input.addKey(KeyCombiningAcute);
+    click(200, 40);
+    for (unsigned long key : {0x61ul, KeyGreekAlpha, 0x65ul, KeyCombiningAcute}) {
+        tap(key);
+    }
+    EXPECT_EQ(field->getText(), "a\xCE\xB1"
+                                "e\xCC\x81");
+    tap(testing::KeyLeft);
+    EXPECT_EQ(field->getModel().getCaret(), 3u) << "one step over e and its mark";
+    tap(testing::KeyEnd);
+    tap(KeyBackSpace);
+    EXPECT_EQ(field->getText(), "a\xCE\xB1");
+}
+
+TEST_F(Gui3dTextField, AMiddleClickPastesThePrimarySelection) {
+    requireProgram("xclip");
+    field->setText("aa");
+    auto owner = offer("b\nb", "primary");
+    moveTo(Left + 11, 40);
+    await(WM_MBUTTONDOWN, [&] { input.press(2); });
+    await(WM_MBUTTONUP, [&] { input.release(2); });
+    EXPECT_EQ(field->getText(), "abba") << "pasted where the pointer is, without the line break";
+    looper.waitFor(1);
+    EXPECT_THAT(values(), ElementsAre(4));
 }
 
 } // namespace
