@@ -3,6 +3,7 @@
 // The built demonstration run as a separate program in a scratch copy of its assets, with
 // its window watched and driven through the X server.
 
+#include "Eventually.h"
 #include "TestEnvironment.h"
 
 #include "platform/testing/Process.h"
@@ -51,18 +52,7 @@ inline bool near(const Rgb& seen, const Rgb& expected, int tolerance = 2) {
     return true;
 }
 
-// Polls `condition` every 10 ms until it holds or `timeout` has passed; whether it held.
-inline bool eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using korvel::testing::eventually;
 
 class DemoProgramTest : public korvel::testing::DisplayTest {
 protected:

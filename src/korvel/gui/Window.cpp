@@ -2,6 +2,9 @@
 
 #include "korvel/gui/Input.h"
 #include "korvel/gui/NativeWindow.h"
+#include "korvel/object/Exception.h"
+
+#include <cstdlib>
 
 namespace korvel::gui {
 
@@ -242,11 +245,29 @@ bool Window::show() {
     if ((loopThread != nullptr && loopThread->isStarted()) || isOpen()) {
         return false;
     }
-    if (!run()) {
+    if (!Looper::run()) {
         return false;
     }
     runOnLoop([this] { send(application::Message::OpenWindow); });
     return isOpen();
+}
+
+int Window::run() {
+    const bool shown = show();
+    awaitEnd();
+    if (!shown) {
+        throw object::Exception(
+            (types::String("cannot open the window \"") + title + "\": no display could be reached")
+                .c_str());
+    }
+    // Only a close takes the window down with its loop; a loop that ended alone lost its
+    // display.
+    if (isOpen()) {
+        throw object::Exception(
+            (types::String("the window \"") + title + "\" lost the connection to its display")
+                .c_str());
+    }
+    return EXIT_SUCCESS;
 }
 
 bool Window::close() {

@@ -62,6 +62,11 @@ public:
     /// Opens the window on its loop thread; whether it is open afterwards. When an exception
     /// ended the opening (a view's realize() threw), false with the exception as getFailure().
     bool show();
+    /// Shows the window and waits until it has closed and its loop thread has ended; the
+    /// program's exit status, EXIT_SUCCESS. Throws the exception that failed the opening or
+    /// ended the loop, and an object::Exception naming the window when it could not open or
+    /// lost its display. It hides Looper::run(), which only starts the loop thread.
+    int run();
     /// Closes the window and ends its loop thread; false when it was not open. On the loop
     /// thread the window closes once the current message is handled, so that no hook runs in
     /// a view or window already gone.

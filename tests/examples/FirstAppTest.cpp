@@ -1,0 +1,146 @@
+#include "Eventually.h"
+#include "TemporaryDirectory.h"
+#include "TestEnvironment.h"
+
+#include "platform/testing/Process.h"
+#include "platform/testing/XInput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel::examples {
+namespace {
+
+using korvel::testing::eventually;
+using platform::testing::Picture;
+using platform::testing::Process;
+using platform::testing::XInput;
+using platform::testing::XWindow;
+
+// The program's layout: its two buttons and the line of the count below them.
+struct Area {
+    int x;
+    int y;
+    int width;
+    int height;
+};
+constexpr Area AddOne{10, 10, 105, 40};
+constexpr Area Quit{125, 10, 105, 40};
+constexpr Area CountLine{10, 60, 220, 40};
+
+// The guide's counter program run as a separate process, worked through the X server as a
+// person would: real clicks in, the screen's pixels out.
+class FirstAppTest : public korvel::testing::DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        // The program's window may be gone when it is read.
+        platform::testing::tolerateXErrors();
+    }
+
+    void TearDown() override { program.reset(); }
+
+    // Starts the program and waits until its window shows its line of text.
+    XWindow start() {
+        program = std::make_unique<Process>(Process::Options{
+            KORVEL_FIRST_APP_PROGRAM, {}, scratch.string(), {}, (scratch / "stderr").string()});
+        EXPECT_TRUE(program->started()) << program->startError();
+        XWindow found{};
+        bool shown = eventually(
+            [&] {
+                found = server.findTopLevel("First app");
+                return found != XWindow{} && !blank(countLine(found));
+            },
+            std::chrono::seconds(30));
+        EXPECT_TRUE(shown) << "no drawn \"First app\" window; the program says: "
+                           << program->errorOutput();
+        return shown ? found : XWindow{};
+    }
+
+    Picture area(XWindow window, const Area& where) {
+        std::vector<XWindow> children = server.childrenOf(window);
+        Picture view = server.capture(children.empty() ? window : children.front());
+        Picture part(where.width, where.height);
+        if (view.width < where.x + where.width || view.height < where.y + where.height) {
+            return part;
+        }
+        for (int y = 0; y < where.height; ++y) {
+            for (int x = 0; x < where.width; ++x) {
+                part.set(x, y, view.at(where.x + x, where.y + y));
+            }
+        }
+        return part;
+    }
+
+    Picture countLine(XWindow window) { return area(window, CountLine); }
+
+    static bool blank(const Picture& picture) {
+        for (std::uint8_t byte : picture.rgb) {
+            if (byte != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void click(XWindow window, const Area& button) {
+        server.moveTo(window, button.x + button.width / 2, button.y + button.height / 2);
+        server.press(1);
+        server.release(1);
+        server.sync();
+    }
+
+    // Clicks "Add one" and waits until the line shows something other than `before`.
+    Picture addOne(XWindow window, const Picture& before) {
+        click(window, AddOne);
+        Picture seen;
+        EXPECT_TRUE(eventually([&] {
+            seen = countLine(window);
+            return seen.rgb != before.rgb;
+        })) << "the count line did not change after a click on \"Add one\"";
+        return seen;
+    }
+
+    void expectQuitEndsIt(XWindow window) {
+        click(window, Quit);
+        ASSERT_TRUE(program->wait(std::chrono::seconds(10))) << "\"Quit\" did not end the program";
+        EXPECT_EQ(program->exitStatus(), 0) << program->errorOutput();
+        EXPECT_EQ(program->errorOutput(), "");
+    }
+
+    XInput server;
+    korvel::testing::TemporaryDirectory scratch{"korvel-first-app"};
+    std::unique_ptr<Process> program;
+};
+
+// Each click shows a new count; two clicks show the same line in every run, and Quit ends
+// the program with status 0.
+TEST_F(FirstAppTest, CountsTheClicksOnAddOneAndQuitEndsIt) {
+    XWindow window = start();
+    ASSERT_NE(window, XWindow{});
+    const Picture zero = countLine(window);
+    const Picture one = addOne(window, zero);
+    const Picture two = addOne(window, one);
+    EXPECT_NE(two.rgb, zero.rgb) << "\"Count: 2\" looks like \"Count: 0\"";
+    expectQuitEndsIt(window);
+
+    window = start();
+    ASSERT_NE(window, XWindow{});
+    EXPECT_EQ(countLine(window).rgb, zero.rgb) << "a new run does not start at \"Count: 0\"";
+    click(window, AddOne);
+    click(window, AddOne);
+    EXPECT_TRUE(eventually([&] { return countLine(window).rgb == two.rgb; }))
+        << "two clicks in a second run do not show what two clicks showed in the first";
+    expectQuitEndsIt(window);
+}
+
+} // namespace
+} // namespace korvel::examples
