@@ -109,9 +109,8 @@ protected:
         return seen;
     }
 
-    void expectQuitEndsIt(XWindow window) {
-        click(window, Quit);
-        ASSERT_TRUE(program->wait(std::chrono::seconds(10))) << "\"Quit\" did not end the program";
+    void expectEndsWithSuccess(const char* after) {
+        ASSERT_TRUE(program->wait(std::chrono::seconds(10))) << after << " did not end the program";
         EXPECT_EQ(program->exitStatus(), 0) << program->errorOutput();
         EXPECT_EQ(program->errorOutput(), "");
     }
@@ -122,7 +121,7 @@ protected:
 };
 
 // Each click shows a new count; two clicks show the same line in every run, and Quit ends
-// the program with status 0.
+// the program with status 0, as the window manager's close does.
 TEST_F(FirstAppTest, CountsTheClicksOnAddOneAndQuitEndsIt) {
     XWindow window = start();
     ASSERT_NE(window, XWindow{});
@@ -130,7 +129,8 @@ TEST_F(FirstAppTest, CountsTheClicksOnAddOneAndQuitEndsIt) {
     const Picture one = addOne(window, zero);
     const Picture two = addOne(window, one);
     EXPECT_NE(two.rgb, zero.rgb) << "\"Count: 2\" looks like \"Count: 0\"";
-    expectQuitEndsIt(window);
+    click(window, Quit);
+    expectEndsWithSuccess("\"Quit\"");
 
     window = start();
     ASSERT_NE(window, XWindow{});
@@ -139,7 +139,8 @@ TEST_F(FirstAppTest, CountsTheClicksOnAddOneAndQuitEndsIt) {
     click(window, AddOne);
     EXPECT_TRUE(eventually([&] { return countLine(window).rgb == two.rgb; }))
         << "two clicks in a second run do not show what two clicks showed in the first";
-    expectQuitEndsIt(window);
+    server.sendDeleteWindow(window);
+    expectEndsWithSuccess("the window manager's close");
 }
 
 } // namespace
