@@ -241,7 +241,9 @@ TEST_F(Gui3dTextField, CopiesToAndPastesFromAnotherProgram) {
                                                     "abb");
 
     field->setPassword(true);
-    field->setText("secret");
+    field->setText("aa aa");
+    withKey(KeyControl, testing::KeyLeft);
+    EXPECT_EQ(field->getModel().getCaret(), 0u) << "a password is one word";
     withKey(KeyControl, 'a');
     withKey(KeyControl, 'c');
     EXPECT_EQ(run("xclip -o -selection clipboard"), "aabb\xEF\xBF\xBD"

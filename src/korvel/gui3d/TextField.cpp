@@ -244,11 +244,24 @@ bool TextField::handleKey(int key) {
     const bool control = held(VK_CONTROL);
     auto hold = object::Ref<TextField>::share(this);
     switch (key) {
+    // A password's words are not shown, so Ctrl jumps to its ends.
     case VK_LEFT:
-        control ? model.moveWordLeft(shift) : model.moveLeft(shift);
+        if (!control) {
+            model.moveLeft(shift);
+        } else if (password) {
+            model.moveHome(shift);
+        } else {
+            model.moveWordLeft(shift);
+        }
         break;
     case VK_RIGHT:
-        control ? model.moveWordRight(shift) : model.moveRight(shift);
+        if (!control) {
+            model.moveRight(shift);
+        } else if (password) {
+            model.moveEnd(shift);
+        } else {
+            model.moveWordRight(shift);
+        }
         break;
     case VK_HOME:
         model.moveHome(shift);

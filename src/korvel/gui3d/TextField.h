@@ -53,7 +53,8 @@ public:
     const std::string& getPlaceholder() const { return placeholder; }
     // In code points; a shorter maximum cuts the text without sending anything.
     void setMaximumLength(std::size_t codePoints);
-    // Shows a middle dot for each character and keeps the text from the clipboard.
+    // Shows a middle dot for each character, keeps the text from the clipboard and the
+    // primary selection, and takes the whole text as one word.
     void setPassword(bool password);
     bool isPassword() const { return password; }
     // The font must outlive the field.
