@@ -51,9 +51,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        application::Message message = looper.message(7);
-        field = add(new TextField({20, 20, 200, 40}, message));
-        message.releaseParameters();
+        // Without parameters of its own: a click's copy shares its message's parameters, whose
+        // count is not kept across threads, and Enter sends a click to the looper's thread.
+        field = add(new TextField({20, 20, 200, 40}, application::Message{7, nullptr, &looper}));
         field->setFont(font.get());
     }
 
