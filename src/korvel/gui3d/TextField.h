@@ -16,18 +16,20 @@ namespace korvel::gui3d {
 
 class FontMap;
 
-// A single-line text editor. A press places the caret, a drag selects (the field takes the
-// pointer, and the text scrolls while the pointer is beyond an edge), a double click selects
-// a word; the arrows, Home and End move the caret, by words with Ctrl, selecting with Shift;
-// Backspace and Delete remove whole characters; Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V select all
-// and work the clipboard, a middle click pastes the primary selection. Each change by the
-// user sends the message with "value" holding the text's length in code points (getText()
-// has the text); Enter runs the click function and sends the message without a value, by
-// the rule of onClicked(). The text is UTF-8 and drawn with the font's 256 glyph records:
-// code points up to U+00FF as their own glyphs, any other as '?'. The caret does not blink.
+/// A single-line text editor. A press places the caret, a drag selects (the field takes the
+/// pointer, and the text scrolls while the pointer is beyond an edge), a double click selects
+/// a word; the arrows, Home and End move the caret, by words with Ctrl, selecting with Shift;
+/// Backspace and Delete remove whole characters; Ctrl+A, Ctrl+C, Ctrl+X and Ctrl+V select all
+/// and work the clipboard, a middle click pastes the primary selection. Each change by the
+/// user sends the message with "value" holding the text's length in code points (getText()
+/// has the text); Enter runs the click function and sends the message without a value, by
+/// the rule of onClicked(). The text is UTF-8 and drawn with the font's 256 glyph records:
+/// code points up to U+00FF as their own glyphs, any other as '?'. The caret does not blink.
 class TextField : public ValueControl {
 public:
+    /// An empty field with no message.
     explicit TextField(const graphics::Rect& frame);
+    /// An empty field that sends a copy of `message` on each change by the user.
     TextField(const graphics::Rect& frame, const application::Message& message);
     ~TextField() override;
 
@@ -42,31 +44,36 @@ public:
     bool onCaptureLost() override;
     bool onFocusGained() override;
     bool onFocusLost() override;
-    // 160 pixels wide, the font's height with the theme's padding above and below.
+    /// 160 pixels wide, the font's height with the theme's padding above and below.
     graphics::Size getPreferredSize() const override;
 
-    // The program's text, cleaned and cut as a paste is; sends nothing.
+    /// The program's text, cleaned and cut as a paste is; sends nothing.
     void setText(std::string_view text);
+    /// The text, in UTF-8.
     const std::string& getText() const { return model.getText(); }
-    // Shown, dimmed, while the text is empty.
+    /// Shown, dimmed, while the text is empty.
     void setPlaceholder(std::string_view text);
+    /// The text shown while the field is empty.
     const std::string& getPlaceholder() const { return placeholder; }
-    // In code points; a shorter maximum cuts the text without sending anything.
+    /// In code points; a shorter maximum cuts the text without sending anything.
     void setMaximumLength(std::size_t codePoints);
-    // Shows a middle dot for each character, keeps the text from the clipboard and the
-    // primary selection, and takes the whole text as one word.
+    /// Shows a middle dot for each character, keeps the text from the clipboard and the
+    /// primary selection, and takes the whole text as one word.
     void setPassword(bool password);
+    /// Whether the field hides its text.
     bool isPassword() const { return password; }
-    // The font must outlive the field.
+    /// The font must outlive the field.
     void setFont(freetype::Font* newFont);
+    /// The field's own font, or null for the theme's.
     freetype::Font* getFont() const { return font; }
 
+    /// The text with its caret and selection.
     const TextFieldModel& getModel() const { return model; }
-    // How far the text is scrolled to the left, in pixels.
+    /// How far the text is scrolled to the left, in pixels.
     float getScroll() const { return scroll; }
-    // Where the caret stands for `offset`, in the field's coordinates.
+    /// Where the caret stands for `offset`, in the field's coordinates.
     float caretX(std::size_t offset) const;
-    // The character boundary nearest to `x`, in the field's coordinates.
+    /// The character boundary nearest to `x`, in the field's coordinates.
     std::size_t offsetAt(float x) const;
 
 private:
