@@ -51,9 +51,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        // Without parameters of its own: a click's copy shares its message's parameters, whose
-        // count is not kept across threads, and Enter sends a click to the looper's thread.
-        field = add(new TextField({20, 20, 200, 40}, application::Message{7, nullptr, &looper}));
+        application::Message message = looper.message(7);
+        field = add(new TextField({20, 20, 200, 40}, message));
+        message.releaseParameters();
         field->setFont(font.get());
     }
 

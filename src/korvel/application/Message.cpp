@@ -194,7 +194,7 @@ void Message::releaseParameters() {
     if (parameters == nullptr) {
         return;
     }
-    if (--parameters->useCount == 0) {
+    if (parameters->useCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         delete parameters;
     }
     parameters = nullptr;

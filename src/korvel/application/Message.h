@@ -3,6 +3,7 @@
 #include "korvel/container/Chain.h"
 #include "korvel/object/Object.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -107,16 +108,18 @@ public:
 
     /// One more message uses these parameters; the chain, for that message to hold.
     ParameterChain* share() {
-        ++useCount;
+        useCount.fetch_add(1, std::memory_order_relaxed);
         return this;
     }
     /// The number of messages that use these parameters.
-    std::int32_t getUseCount() const { return useCount; }
+    std::int32_t getUseCount() const { return useCount.load(std::memory_order_relaxed); }
 
 private:
     friend struct Message;
 
-    std::int32_t useCount = 1;
+    // Atomic because a message's copy, posted to another thread, shares the chain with the
+    // original, and either may be let go first.
+    std::atomic<std::int32_t> useCount{1};
 };
 
 /// Pool items currently handed out, for checking that every message found its way back.
