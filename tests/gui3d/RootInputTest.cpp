@@ -78,11 +78,6 @@ struct Scene {
     Root root;
 };
 
-LPARAM at(int x, int y) {
-    return static_cast<LPARAM>((static_cast<unsigned>(y) & 0xFFFF) << 16 |
-                               (static_cast<unsigned>(x) & 0xFFFF));
-}
-
 TEST_F(Gui3dRootInput, TabMovesTheFocusThroughFocusableViewsInListOrderAndWraps) {
     Scene scene(window->rendering());
     RecordingView* a = scene.add("a", {0, 0, 10, 10});
