@@ -3,6 +3,8 @@
 // window on the loop thread, beside the same messages sent to a window that only passes them
 // to the default procedure.
 
+#include "Display.h"
+
 #include "korvel/gui/Input.h"
 #include "korvel/gui/View.h"
 #include "korvel/gui/Window.h"
@@ -89,9 +91,7 @@ BENCHMARK(sendToDefaultProcedure)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+    if (!korvel::bench::hasDisplay()) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 // One paint of an OpenGL view whose render() only clears, against a plain GLX program that
 // makes its context current, clears and swaps a window of the same size.
 
+#include "Display.h"
 #include "RatioReporter.h"
 
 #include "korvel/gui/OpenGL.h"
@@ -131,9 +132,7 @@ BENCHMARK(plainGlxFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+    if (!korvel::bench::hasDisplay()) {
         return 1;
     }
     return korvel::bench::runWithRatios(

@@ -3,6 +3,8 @@
 // is this program run again as `--serve CHARACTERS`: it copies a text of that many
 // characters, says so on its standard output and serves it until it is ended.
 
+#include "Display.h"
+
 #include "platform/windows.h"
 
 #include <benchmark/benchmark.h>
@@ -106,9 +108,7 @@ BENCHMARK(BM_PasteFromAnotherProgram)
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+    if (!korvel::bench::hasDisplay()) {
         return 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--serve") == 0) {

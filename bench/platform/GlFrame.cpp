@@ -1,6 +1,7 @@
 // What the OpenGL view pays for its device context and GL context: choosing a pixel format
 // when a view is realized, and binding the context and swapping the buffers on every paint.
 
+#include "Display.h"
 #include "GlTestWindow.h"
 
 #include "platform/windows.h"
@@ -88,9 +89,7 @@ BENCHMARK(clearAndSwap)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+    if (!korvel::bench::hasDisplay()) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -2,6 +2,7 @@
 
 // A GL context for the benchmarks that draw or upload without showing anything.
 
+#include "Display.h"
 #include "GlTestWindow.h"
 
 #include "platform/windows.h"
@@ -12,16 +13,6 @@
 #include <cstdlib>
 
 namespace korvel::bench {
-
-// Whether DISPLAY names an X display; says how to get one when it does not.
-inline bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
-        return false;
-    }
-    return true;
-}
 
 // A hidden window whose GL context is current on the calling thread while the object lives.
 class CurrentContext {

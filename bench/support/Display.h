@@ -1,0 +1,20 @@
+#pragma once
+
+// The benchmarks that need an X display check for it the same way.
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace korvel::bench {
+
+// Whether DISPLAY names an X display; says how to get one when it does not.
+inline bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        std::fprintf(stderr, "no X display (DISPLAY is unset): run under Xvfb\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace korvel::bench
