@@ -2,8 +2,7 @@
 
 // Korvel's own calls beside the Windows-style API, for what Windows has no call for: the X
 // primary selection, the text a user last selected, which the middle button pastes. Text
-// goes in and comes out as UTF-8. Windows has no primary selection, so there the calls
-// keep none and reading one fails with ERROR_NOT_SUPPORTED.
+// goes in and comes out as UTF-8.
 
 #include "platform/windows.h"
 
@@ -20,20 +19,6 @@ inline constexpr DWORD selectionTimeout = 2000;
 // bytes; a longer transfer fails with ERROR_NOT_ENOUGH_MEMORY.
 inline constexpr std::size_t selectionTransferLimit = std::size_t{64} << 20;
 
-#ifdef _WIN32
-
-inline BOOL setPrimarySelection(HWND, std::string_view) {
-    return TRUE;
-}
-inline void clearPrimarySelection(HWND) {}
-inline BOOL getPrimarySelection(std::string& utf8) {
-    utf8.clear();
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return FALSE;
-}
-
-#else
-
 // Offers `utf8` as the primary selection, served by `owner` (a window of the process) while
 // it lives, until another program selects or the call is made again. FALSE with the last
 // error set when the window is unknown or the X server refused.
@@ -44,7 +29,5 @@ void clearPrimarySelection(HWND owner);
 // dropped. FALSE with ERROR_NOT_FOUND when nobody offers text, ERROR_TIMEOUT when the owner
 // does not answer, ERROR_NOT_ENOUGH_MEMORY past selectionTransferLimit.
 BOOL getPrimarySelection(std::string& utf8);
-
-#endif
 
 } // namespace korvel::platform
