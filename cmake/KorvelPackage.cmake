@@ -25,9 +25,11 @@ set(CPACK_COMPONENT_DEV_DESCRIPTION
 set(CPACK_DEBIAN_EXAMPLES_PACKAGE_NAME korvel-examples)
 set(CPACK_DEBIAN_EXAMPLES_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_EXAMPLES_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_EXAMPLES_PACKAGE_DEPENDS "libgl1-mesa-dri")
+# The gallery finds its fonts by name.
+set(CPACK_DEBIAN_EXAMPLES_PACKAGE_DEPENDS "libgl1-mesa-dri, fonts-dejavu-core")
+set(CPACK_DEBIAN_EXAMPLES_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 set(CPACK_COMPONENT_EXAMPLES_DESCRIPTION
-    "Korvel's demonstration program with its fonts, picture and licences")
+    "Korvel's demonstration program with its fonts, picture and licences, and the gallery of its controls")
 
 get_cmake_property(korvel_components COMPONENTS)
 set(CPACK_COMPONENTS_ALL dev)

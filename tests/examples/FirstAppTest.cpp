@@ -1,4 +1,5 @@
 #include "Eventually.h"
+#include "PicturePart.h"
 #include "TemporaryDirectory.h"
 #include "TestEnvironment.h"
 
@@ -68,16 +69,7 @@ protected:
     Picture area(XWindow window, const Area& where) {
         std::vector<XWindow> children = server.childrenOf(window);
         Picture view = server.capture(children.empty() ? window : children.front());
-        Picture part(where.width, where.height);
-        if (view.width < where.x + where.width || view.height < where.y + where.height) {
-            return part;
-        }
-        for (int y = 0; y < where.height; ++y) {
-            for (int x = 0; x < where.width; ++x) {
-                part.set(x, y, view.at(where.x + x, where.y + y));
-            }
-        }
-        return part;
+        return korvel::testing::partOf(view, where.x, where.y, where.width, where.height);
     }
 
     Picture countLine(XWindow window) { return area(window, CountLine); }

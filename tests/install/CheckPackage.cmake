@@ -26,6 +26,7 @@ endfunction()
 if(EXAMPLES)
     korvel_package(korvel-examples examples)
     korvel_expect_contents(${examples} bin/korvel-demo ${LIBDIR}/korvel/korvel-demo
+        bin/korvel-gallery ${LIBDIR}/korvel/korvel-gallery
         share/korvel/demo/test.png share/korvel/demo/Lantern.ttf
         share/korvel/demo/Lantern-LICENSE.txt)
 endif()
