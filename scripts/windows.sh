@@ -17,50 +17,21 @@ jobs=${KORVEL_JOBS:-$(nproc)}
 toolchain=$root/cmake/WindowsToolchain.cmake
 deps=$build/deps
 mkdir -p "$build"
+# shellcheck source=scripts/debian-sources.sh
+source "$root/scripts/debian-sources.sh"
 
-# Debian's source packages through an apt configuration of our own: the system's package
-# sources as deb-src lines, lists and downloads in the build folder.
-fetch_sources() {
-    local apt=$build/apt
-    rm -rf "$apt" "$build/sources"
-    mkdir -p "$apt/parts" "$apt/lists/partial" "$apt/cache/archives/partial" "$build/sources"
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$file" ] && sed -E 's/^Types:.*\<deb\>.*/Types: deb-src/' "$file" >"$apt/parts/$(basename "$file")"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -e "$file" ] && sed -nE 's/^deb[[:space:]]+/deb-src /p' "$file" >>"$apt/parts/system.list"
-    done
-    local options=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$apt/parts"
-        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
-    apt-get "${options[@]}" update -qq
-    (cd "$build/sources" && apt-get "${options[@]}" source -qq libpng1.6 freetype >/dev/null)
-}
-
-# Configures, builds and installs one dependency into the prefix; its output goes to a log
-# that is shown when a step fails.
+# Builds one dependency for Windows into the prefix.
 cross_build() {
-    local source=$1
-    shift
-    local name
-    name=$(basename "$source")
-    local binary=$build/deps-build/$name log=$build/deps-build/$name.log
-    mkdir -p "$build/deps-build"
-    if ! { cmake -S "$source" -B "$binary" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
-        -DCMAKE_FIND_ROOT_PATH="$deps" "$@" &&
-        cmake --build "$binary" -j "$jobs" && cmake --install "$binary"; } >"$log" 2>&1; then
-        tail -n 40 "$log" >&2
-        echo "korvel: building $name for Windows failed; the whole log is $log" >&2
-        return 1
-    fi
+    korvel_build_dependency "$1" "$build/deps-build/$(basename "$1")" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" "${@:2}"
 }
 
 stamp="$deps/.built-with-$(sha1sum "$toolchain" "$0" | sha1sum | cut -c1-12)"
 if [ ! -e "$stamp" ]; then
     echo "korvel: building libpng, FreeType and GoogleTest for Windows" >&2
     rm -rf "$deps" "$build/deps-build"
-    fetch_sources
+    korvel_fetch_sources "$build" libpng1.6 freetype
     cross_build "$(echo "$build"/sources/libpng1.6-*/)" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
         -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
     cross_build "$(echo "$build"/sources/freetype-*/)" -DBUILD_SHARED_LIBS=OFF \
