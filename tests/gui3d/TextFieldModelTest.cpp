@@ -92,6 +92,17 @@ TEST(Gui3dTextFieldModel, EditsMoveTheCaretSelectAndDeleteWholeCharacters) {
              m.moveWordRight(false);
          },
          "caf\xC3\xA9| \xC3\xA0 la"},
+        {"a letter typed before a mark ends after the character they make",
+         [](TextFieldModel& m) {
+             m.setText("\xCC\x81x");
+             m.moveHome(false);
+             m.insert("e");
+         },
+         "e\xCC\x81|x"},
+        {"so does a paste that ends in a joiner",
+         [](TextFieldModel& m) { m.insert("a\xE2\x80\x8D"); },
+         "e\xCC\x81"
+         "a\xE2\x80\x8Dx|"},
     };
     for (const Edit& edit : edits) {
         edit.act(model);

@@ -237,7 +237,10 @@ bool TextFieldModel::insert(std::string_view typed) {
     }
     text.insert(caret, cleaned);
     length += kept;
-    caret = anchor = caret + cleaned.size();
+    // What was inserted may make one character with the marks after it.
+    std::size_t end = caret + cleaned.size();
+    std::size_t start = previousBoundary(end + 1);
+    caret = anchor = end == text.size() || start == end ? end : nextBoundary(start);
     return true;
 }
 

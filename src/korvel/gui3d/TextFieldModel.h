@@ -65,7 +65,8 @@ public:
     void selectWordAt(std::size_t offset);
 
     /// Each returns whether the text changed. Inserting replaces the selection by `typed`,
-    /// cleaned and cut to the room left under the maximum length.
+    /// cleaned and cut to the room left under the maximum length; the caret follows it, at the
+    /// end of the character it ends in (a letter typed before a mark takes the mark).
     bool insert(std::string_view typed);
     /// The selection, or the character before (Backspace) or after (Delete) the caret.
     bool deleteBackward();
