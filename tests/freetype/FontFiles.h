@@ -156,12 +156,13 @@ inline std::string withBrokenGlyph(std::string font, std::uint32_t glyph) {
 }
 
 // One glyph of a bitmap font: its code, size and pixel values (rows top-down, each value
-// 0 .. 2^bits - 1).
+// 0 .. 2^bits - 1), advancing a pixel past its width unless `advance` says otherwise.
 struct BitmapGlyph {
     int code;
     int width;
     int height;
     std::vector<std::vector<int>> pixels;
+    int advance = -1;
 };
 
 // A BDF font with `bits` bits per pixel whose glyphs are `glyphs` and whose pixel size is
@@ -178,8 +179,8 @@ inline std::string bitmapFont(int bits, int pixels, const std::vector<BitmapGlyp
         << "CHARS " << glyphs.size() << "\n";
     for (const BitmapGlyph& glyph : glyphs) {
         out << "STARTCHAR c" << glyph.code << "\nENCODING " << glyph.code
-            << "\nSWIDTH 1000 0\nDWIDTH " << glyph.width + 1 << " 0\nBBX " << glyph.width << " "
-            << glyph.height << " 0 0\nBITMAP\n";
+            << "\nSWIDTH 1000 0\nDWIDTH " << (glyph.advance >= 0 ? glyph.advance : glyph.width + 1)
+            << " 0\nBBX " << glyph.width << " " << glyph.height << " 0 0\nBITMAP\n";
         for (const std::vector<int>& row : glyph.pixels) {
             // Pixels are packed from the top bit down, each row padded to whole bytes.
             std::vector<int> bytes((glyph.width * bits + 7) / 8, 0);

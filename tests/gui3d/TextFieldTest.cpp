@@ -196,6 +196,25 @@ TEST_F(Gui3dTextField, PressesPlaceTheCaretDragsAndDoubleClicksSelectCtrlJumpsWo
     EXPECT_TRUE(values().empty()) << "moving the caret changes nothing";
 }
 
+// Characters of no width leave boundaries at the same x; a press goes to the nearest one
+// beyond them, the first of those at the same distance.
+TEST(Gui3dTextFieldPlacing, APressReachesTheNearestBoundaryPastCharactersOfNoWidth) {
+    freetype::Descriptor request;
+    request.size = {32.0f, 32.0f};
+    freetype::testing::FontPointer font = freetype::testing::loadBytes(
+        freetype::testing::bitmapFont(
+            1, 32, {{'a', 9, 12, std::vector(12, std::vector(9, 1))}, {1, 1, 1, {{0}}, 0}}),
+        request);
+    auto field = object::Ref<TextField>::adopt(new TextField({20, 20, 200, 40}));
+    field->setFont(font.get());
+    field->setText("\x01\x01"
+                   "a");
+    ASSERT_EQ(field->caretX(2), field->caretX(0));
+    ASSERT_EQ(field->caretX(3), field->caretX(0) + 10.0f);
+    EXPECT_EQ(field->offsetAt(field->caretX(0) + 9.0f), 3u);
+    EXPECT_EQ(field->offsetAt(field->caretX(0) + 3.0f), 0u);
+}
+
 TEST_F(Gui3dTextField, TheTextScrollsToKeepTheCaretInView) {
     click(200, 40);
     for (int i = 0; i < 25; ++i) {

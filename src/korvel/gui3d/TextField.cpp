@@ -133,16 +133,18 @@ std::size_t TextField::offsetAt(float x) const {
     std::size_t best = 0;
     float distance = std::abs(caretX(0) - x);
     const std::size_t size = model.getText().size();
-    for (std::size_t at = model.nextBoundary(0); at != best;) {
+    // The pens only grow, so the distance falls to the nearest boundary and then rises; zero
+    // advances make stretches of equal distances, which the nearest may follow.
+    for (std::size_t at = model.nextBoundary(0); at > 0;) {
         float d = std::abs(caretX(at) - x);
-        if (d >= distance) {
+        if (d > distance) {
             break;
         }
-        distance = d;
-        best = at;
-        if (at < size) {
-            at = model.nextBoundary(at);
+        if (d < distance) {
+            distance = d;
+            best = at;
         }
+        at = at < size ? model.nextBoundary(at) : 0;
     }
     return best;
 }
