@@ -5,13 +5,15 @@
 # libpng are built from Debian's source packages with the fuzzers' instrumentation into a
 # cached prefix, build/fuzz/deps, so that coverage reaches into them too. The run's output
 # is kept in build/fuzz/logs/<target>.log.
-#   scripts/fuzz.sh [target] [seconds]      e.g. scripts/fuzz.sh translator_png 30
+#   scripts/fuzz.sh [target] [seconds] [libFuzzer option]...   e.g. scripts/fuzz.sh utf8 30
+# A long run that goes on past its findings: scripts/fuzz.sh utf8 3600 -fork=1 -ignore_crashes=1
 # KORVEL_SHARED_DIR names the shared data folder (default: ../shared beside the project).
 # KORVEL_JOBS caps the parallel compile jobs (default: the number of cores).
 set -euo pipefail
 
 target=${1:-translator_png}
 seconds=${2:-30}
+shift $(($# < 2 ? $# : 2))
 root=$(cd "$(dirname "$0")/.." && pwd)
 shared=${KORVEL_SHARED_DIR:-$root/../shared}
 build=$root/build/fuzz
@@ -73,6 +75,8 @@ elif [ "$target" = utf8 ] || [ "$target" = shape_text ]; then
     printf '\0Korvel AV To e\xcc\x81 \xd8\xa8\xd9\x8a\xd8\xaa' >"$corpus/mixed"
     printf '\0abc \xd7\x90\xd7\x91 123 \xe4\xb8\xad\xe6\x96\x87 \xd0\x96' >"$corpus/bidi"
     printf '\4\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd \xc3\xa9\xe2\x82\xc0\xaf' >"$corpus/broken"
+elif [ "$target" = text_field ]; then
+    : # The edits are read from the bytes by the target; it starts from none.
 elif [ -d "$shared/pngsuite" ]; then
     cp -n "$shared"/pngsuite/*.png "$corpus"/
 else
@@ -85,6 +89,7 @@ options=(-max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 -mallo
 if [ -f "$root/fuzz/$target.dict" ]; then
     options+=(-dict="$root/fuzz/$target.dict")
 fi
+options+=("$@")
 # The target's own stderr (libpng's messages) is closed; crashes are still reported.
 mkdir -p "$build/logs"
 "$build/fuzz/fuzz_$target" "${options[@]}" "$corpus" 2>&1 | tee "$build/logs/$target.log"

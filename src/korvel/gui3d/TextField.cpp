@@ -315,11 +315,7 @@ bool TextField::onChar(int code, unsigned) {
         return true;
     }
     char bytes[4];
-    std::size_t size = types::encodeUtf8(static_cast<char32_t>(code), bytes);
-    auto hold = object::Ref<TextField>::share(this);
-    if (model.insert({bytes, size})) {
-        changed();
-    }
+    insert({bytes, types::encodeUtf8(static_cast<char32_t>(code), bytes)});
     return true;
 }
 
@@ -387,6 +383,13 @@ void TextField::setText(std::string_view text) {
     model.setText(text);
     relayout();
     invalidate();
+}
+
+void TextField::insert(std::string_view text) {
+    auto hold = object::Ref<TextField>::share(this);
+    if (model.insert(text)) {
+        changed();
+    }
 }
 
 void TextField::setPlaceholder(std::string_view text) {
@@ -474,10 +477,7 @@ bool TextField::paste(bool primary) {
             return false;
         }
     }
-    auto hold = object::Ref<TextField>::share(this);
-    if (model.insert(text)) {
-        changed();
-    }
+    insert(text);
     return true;
 }
 

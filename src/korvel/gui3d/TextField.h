@@ -49,6 +49,9 @@ public:
 
     /// The program's text, cleaned and cut as a paste is; sends nothing.
     void setText(std::string_view text);
+    /// Replaces the selection by `text`, cleaned and cut to the maximum length as a paste is,
+    /// and sends the message when the text changed, as the user's paste does.
+    void insert(std::string_view text);
     /// The text, in UTF-8.
     const std::string& getText() const { return model.getText(); }
     /// Shown, dimmed, while the text is empty.
