@@ -110,7 +110,8 @@ TEST_F(Gui3dText, MeasurementSumsAdvancesAndTakesTheHighestAndLowestGlyph) {
         const char* text;
         graphics::Rect box;
     };
-    // 0xC8 is 200; a seven-bit or signed lookup would find 'H' (0x48) or no record at all.
+    // Read as bytes, 0xC8 is 200; a seven-bit or signed lookup would find 'H' (0x48) or no
+    // record at all.
     for (const Case& c :
          {Case{"", {0.0f, 0.0f, 0.0f, 0.0f}}, Case{"A", {0.0f, -10.0f, 7.0f, 10.0f}},
           Case{"AH", {0.0f, -10.0f, 13.0f, 10.0f}}, Case{"H", {0.0f, -6.0f, 6.0f, 6.0f}},
@@ -118,7 +119,7 @@ TEST_F(Gui3dText, MeasurementSumsAdvancesAndTakesTheHighestAndLowestGlyph) {
           Case{"H\xC8"
                "1",
                {0.0f, -31.0f, 32.0f, 31.0f}}}) {
-        graphics::Rect box = context->measureText(c.text);
+        graphics::Rect box = context->measureText(c.text, types::TextEncoding::Latin1);
         EXPECT_EQ(box.x, c.box.x) << '"' << c.text << '"';
         EXPECT_EQ(box.y, c.box.y) << '"' << c.text << '"';
         EXPECT_EQ(box.width, c.box.width) << '"' << c.text << '"';
@@ -133,12 +134,18 @@ TEST_F(Gui3dText, MeasurementSumsAdvancesAndTakesTheHighestAndLowestGlyph) {
         float top = g.bearingY > 0.0f ? g.bearingY : 0.0f;
         float descent = float(g.height) - g.bearingY;
         descent = descent > 0.0f ? descent : 0.0f;
-        graphics::Rect box = context->measureText(text);
+        graphics::Rect box = context->measureText(text, types::TextEncoding::Latin1);
         EXPECT_EQ(box.x, 0.0f) << text;
         EXPECT_EQ(box.y, -top) << text;
         EXPECT_EQ(box.width, g.advanceX) << text;
         EXPECT_EQ(box.height, top + descent) << text;
     }
+    // As UTF-8 the same letter is two bytes.
+    graphics::Rect latin = context->measureText("\xE9", types::TextEncoding::Latin1);
+    graphics::Rect utf8 = context->measureText("\xC3\xA9");
+    EXPECT_EQ(utf8.y, latin.y);
+    EXPECT_EQ(utf8.width, latin.width);
+    EXPECT_EQ(utf8.height, latin.height);
     EXPECT_EQ(context->getBatch(), Context::BatchNone);
 }
 
@@ -148,6 +155,7 @@ TEST_F(Gui3dText, AStringViewsGlyphsRiseAboveItsFrameInItsColour) {
     EXPECT_EQ(view.getClassName(), types::String("Object:Handler:View:StringView"));
     view.setFont(blocks.get());
     view.setColor({1.0f, 0.0f, 1.0f, 0.0f});
+    view.setEncoding(types::TextEncoding::Latin1);
     view.drawPlaced();
 
     const std::array<int, 3> ink{255, 0, 255};

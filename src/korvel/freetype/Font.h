@@ -5,6 +5,8 @@
 #include "korvel/object/Object.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace korvel::freetype {
 
@@ -56,6 +58,19 @@ public:
     const graphics::Image& getAtlas() const { return atlas; }
     /// The cell and metrics of a character.
     const Glyph& getGlyph(unsigned char code) const { return glyphs[code]; }
+    /// The face's glyph that a character code shows, through the character map in use.
+    std::uint32_t getGlyphIndex(unsigned char code) const { return glyphIndices[code]; }
+    /// The file the font was read from, or empty when it was loaded from an open file whose
+    /// path it was not told.
+    const types::String& getPath() const { return path; }
+
+    /// What a layer above keeps with a font, made on first request and destroyed with it.
+    class Attachment {
+    public:
+        virtual ~Attachment() = default;
+    };
+    /// The attachment, made by `make` on the first request. Safe from any thread.
+    Attachment& getAttachment(std::unique_ptr<Attachment> (*make)(const Font&)) const;
 
     types::String getName() const override;
     types::String getClassName() const override;
@@ -66,6 +81,10 @@ private:
     Descriptor descriptor;
     graphics::Image atlas;
     Glyph glyphs[codeCount];
+    std::uint32_t glyphIndices[codeCount] = {};
+    types::String path;
+    mutable std::mutex attachmentLock;
+    mutable std::unique_ptr<Attachment> attachment;
 };
 
 } // namespace korvel::freetype

@@ -429,7 +429,9 @@ Font* FontFactory::getFont(const Descriptor& descriptor) {
         throw NoMatchException("there is no font file to choose from");
     }
     object::Ref<io::SystemFile> file = openForReading(best->path.c_str());
-    return loadFont(descriptor, *file);
+    Font* font = loadFont(descriptor, *file);
+    font->path = best->path;
+    return font;
 }
 
 Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
@@ -458,6 +460,7 @@ Font* FontFactory::loadFont(const Descriptor& request, io::SystemFile& file) {
     for (int code = 0; code < Font::codeCount; ++code) {
         font->glyphs[code] =
             rendered.cells[cells.find(static_cast<int>(glyphOfCode[code]))->value].record;
+        font->glyphIndices[code] = glyphOfCode[code];
     }
     return font.take();
 }

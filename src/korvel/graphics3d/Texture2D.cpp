@@ -253,4 +253,21 @@ bool Texture2D::update(Image* image, int level) {
     return true;
 }
 
+bool Texture2D::update(Image* image, std::int32_t x, std::int32_t y) {
+    std::int32_t pixel = pixelFormat(image->getFormat());
+    if (pixel == -1) {
+        throw TypeException();
+    }
+    setTransferState(*image);
+    bind(0);
+    const std::uint8_t* pixels = image->lock();
+    if (pixels == nullptr) {
+        throw TextureException();
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, image->getWidth(), image->getHeight(), GLenum(pixel),
+                    componentType(image->getFormat()), pixels);
+    image->unlock();
+    return true;
+}
+
 } // namespace korvel::graphics3d

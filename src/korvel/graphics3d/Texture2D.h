@@ -35,6 +35,9 @@ public:
     /// Writes `image` into `level` from texel (0, 0). Throws TypeException for a format without
     /// a pixel format and TextureException when the pixels cannot be had.
     bool update(graphics::Image* image, int level);
+    /// Writes `image` into level 0 with its top-left pixel at texel (x, y), binding the
+    /// texture on unit 0 as bind() does. Throws as update() does.
+    bool update(graphics::Image* image, std::int32_t x, std::int32_t y);
 
     /// The smallest power of two not below `side`; 1 for sides of 1 or less.
     static std::int32_t powerOfTwo(std::int32_t side);

@@ -3,8 +3,12 @@
 #include "korvel/graphics3d/Context.h"
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui3d/FontMap.h"
+#include "korvel/gui3d/FontText.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace korvel::gui3d {
 
@@ -202,70 +206,82 @@ void Context::drawImage(const graphics::Rect& r) {
     corner(0.0f, t, r.x, r.y + r.height);
 }
 
-void Context::drawText(const graphics::Point& baseline, const char* text) {
+void Context::openText(graphics3d::Texture2D* texture) {
+    flush();
+    texture->bind(0);
+    textTexture = texture;
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(color.red, color.green, color.blue);
+    glEnable(GL_BLEND);
+    open(BatchText, GL_QUADS);
+}
+
+// Shaped glyphs go on whole pixels from the start, as their hinted bitmaps were made for;
+// the font's own records are laid out as they always were, advance after advance.
+void Context::drawText(const graphics::Point& baseline, const char* text,
+                       types::TextEncoding encoding) {
     if (fontMap == nullptr) {
         return;
     }
-    if (recording) {
-        recordText(baseline, text);
-        return;
+    FontMap& map = *fontMap;
+    FontText::Session session = FontText::of(*map.getFont()).open();
+    const text::ShapedLine& line = session.line(text, encoding);
+    if (!recording) {
+        // GL takes no texture upload inside a batch.
+        for (const text::ShapedGlyph& glyph : line.glyphs) {
+            if (!map.isPlaced(session, glyph.face, glyph.glyph)) {
+                flush();
+                break;
+            }
+        }
     }
-    if (batch != BatchText) {
-        flush();
-        fontMap->getTexture()->bind(0);
-        glEnable(GL_TEXTURE_2D);
-        glColor3f(color.red, color.green, color.blue);
-        glEnable(GL_BLEND);
-        open(BatchText, GL_QUADS);
-    }
-    // Locals, so that the GL calls between the corners do not make them be read again.
-    const FontMap& map = *fontMap;
     float pen = baseline.x;
-    const float y = baseline.y;
-    for (const char* at = text; *at != '\0'; ++at) {
-        const FontMap::Glyph r = map.getGlyph(static_cast<unsigned char>(*at));
-        float left = pen + r.bearingX;
-        float right = left + r.width;
-        float top = y - r.bearingY;
-        float bottom = y + r.descent;
+    for (const text::ShapedGlyph& glyph : line.glyphs) {
+        const FontMap::Placed placed = map.place(session, glyph.face, glyph.glyph);
+        const FontMap::Glyph& r = placed.glyph;
+        const bool own = glyph.face == FontText::codeFace;
+        const float left = (own ? pen : baseline.x + std::round(glyph.x)) + r.bearingX;
+        const float y = own ? baseline.y : baseline.y + std::round(glyph.y);
+        pen += glyph.advance;
+        const float right = left + r.width;
+        const float top = y - r.bearingY;
+        const float bottom = y + r.descent;
+        if (recording) {
+            // Glyphs without pixels cover nothing and are left out.
+            if (r.width > 0.0f && r.texBottom > r.texTop) {
+                recorder.glyph(placed.texture, {left, top, right, bottom},
+                               {r.texLeft, r.texTop, r.texRight, r.texBottom}, color);
+            }
+            continue;
+        }
+        if (batch != BatchText || placed.texture != textTexture) {
+            openText(placed.texture);
+        }
         corner(r.texLeft, r.texTop, left, top);
         corner(r.texRight, r.texTop, right, top);
         corner(r.texRight, r.texBottom, right, bottom);
         corner(r.texLeft, r.texBottom, left, bottom);
-        pen += r.advance;
+    }
+    if (!recording && batch != BatchText) {
+        openText(map.getTexture());
     }
 }
 
-// Glyphs without pixels cover nothing and are left out.
-void Context::recordText(const graphics::Point& baseline, const char* text) {
-    graphics3d::Texture2D* texture = fontMap->getTexture();
-    float pen = baseline.x;
-    for (const char* at = text; *at != '\0'; ++at) {
-        const FontMap::Glyph& r = fontMap->getGlyph(static_cast<unsigned char>(*at));
-        if (r.width > 0.0f && r.texBottom > r.texTop) {
-            const float left = pen + r.bearingX;
-            recorder.glyph(texture,
-                           {left, baseline.y - r.bearingY, left + r.width, baseline.y + r.descent},
-                           {r.texLeft, r.texTop, r.texRight, r.texBottom}, color);
-        }
-        pen += r.advance;
-    }
-}
-
-graphics::Rect Context::measureText(const char* text) const {
+graphics::Rect Context::measureText(const char* text, types::TextEncoding encoding) const {
     if (fontMap == nullptr) {
         return {};
     }
-    float advance = 0.0f;
+    FontText::Session session = FontText::of(*fontMap->getFont()).open();
+    const text::ShapedLine& line = session.line(text, encoding);
     float top = 0.0f;
     float descent = 0.0f;
-    for (const char* at = text; *at != '\0'; ++at) {
-        const FontMap::Glyph& r = fontMap->getGlyph(static_cast<unsigned char>(*at));
-        advance += r.advance;
-        top = r.bearingY > top ? r.bearingY : top;
-        descent = r.descent > descent ? r.descent : descent;
+    for (const text::ShapedGlyph& glyph : line.glyphs) {
+        const FontText::Ink ink = session.ink(glyph);
+        const float drop = glyph.face == FontText::codeFace ? 0.0f : std::round(glyph.y);
+        top = std::max(top, ink.bearingY - drop);
+        descent = std::max(descent, ink.descent + drop);
     }
-    return {0.0f, -top, advance, top + descent};
+    return {0.0f, -top, line.width, top + descent};
 }
 
 } // namespace korvel::gui3d

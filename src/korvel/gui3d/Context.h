@@ -5,6 +5,7 @@
 #include "korvel/gui3d/FontCache.h"
 #include "korvel/gui3d/Recorder.h"
 #include "korvel/object/Object.h"
+#include "korvel/types/Utf8Reader.h"
 
 #include <cstdint>
 
@@ -77,10 +78,16 @@ public:
     void strokeRect(const graphics::Rect& r);
     /// The top-left r.width x r.height texels of the image, one texel per unit.
     void drawImage(const graphics::Rect& r);
-    /// One quad per byte along the baseline, in the colour, from the font map.
-    void drawText(const graphics::Point& baseline, const char* text);
-    /// The line's box relative to its baseline start point.
-    graphics::Rect measureText(const char* text) const;
+    /// The line along the baseline, in the colour, from the font map: UTF-8 shaped, one
+    /// quad per glyph placed on whole pixels from the start, glyphs not drawn before being
+    /// rasterised first; or for Latin1 one quad per byte from the font's own record of that
+    /// code, the pen moving by each one's advance.
+    void drawText(const graphics::Point& baseline, const char* text,
+                  types::TextEncoding encoding = types::TextEncoding::Utf8);
+    /// The line's box relative to its baseline start point: its advance across, and from the
+    /// highest glyph's top to the lowest one's bottom. No GL call.
+    graphics::Rect measureText(const char* text,
+                               types::TextEncoding encoding = types::TextEncoding::Utf8) const;
 
     /// What the open batch draws.
     Batch getBatch() const { return batch; }
@@ -99,7 +106,7 @@ private:
     void open(Batch kind, unsigned primitive);
     // Ends the open batch when it is of `kind`.
     void flushIf(Batch kind);
-    void recordText(const graphics::Point& baseline, const char* text);
+    void openText(graphics3d::Texture2D* texture);
 
     graphics3d::Context* renderingContext;
     graphics3d::MatrixStack* matrixStack;
@@ -111,6 +118,8 @@ private:
     std::int32_t height;
     graphics3d::Texture2D* image = nullptr;
     FontMap* fontMap = nullptr;
+    // The texture the open text batch draws from.
+    graphics3d::Texture2D* textTexture = nullptr;
     Color color;
 };
 

@@ -1,14 +1,26 @@
 #include "korvel/gui3d/FontMetrics.h"
 
 #include "korvel/freetype/Font.h"
+#include "korvel/gui3d/FontText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace korvel::gui3d {
 
 namespace {
 
 constexpr char Dots[] = "...";
+
+// Where a glyph's ink ends across, from the line's start; shaped glyphs stand on whole
+// pixels, as they are drawn.
+float inkEnd(FontText::Session& session, const text::ShapedGlyph& glyph) {
+    const FontText::Ink ink = session.ink(glyph);
+    const float x = glyph.face == FontText::codeFace ? glyph.x : std::round(glyph.x);
+    return x + ink.bearingX + ink.width;
+}
 
 } // namespace
 
@@ -24,62 +36,78 @@ FontMetrics::FontMetrics(const freetype::Font* font) : font(font) {
     }
 }
 
-float FontMetrics::advance(const char* text) const {
-    float pen = 0.0f;
+float FontMetrics::advance(const char* text, types::TextEncoding encoding) const {
     if (font == nullptr) {
-        return pen;
+        return 0.0f;
     }
-    for (const char* at = text; *at != '\0'; ++at) {
-        pen += font->getGlyph(static_cast<unsigned char>(*at)).advanceX;
-    }
-    return pen;
+    FontText::Session session = FontText::of(*font).open();
+    return session.line(text, encoding).width;
 }
 
-float FontMetrics::inkEnd(float pen, unsigned char code) const {
-    const freetype::Font::Glyph& glyph = font->getGlyph(code);
-    return pen + glyph.bearingX + static_cast<float>(glyph.width);
-}
-
-float FontMetrics::fit(const char* text, float width, bool ellipsis, std::string& shown) const {
+float FontMetrics::fit(const char* text, float width, bool ellipsis, std::string& shown,
+                       types::TextEncoding encoding) const {
     shown.clear();
     if (font == nullptr) {
         return 0.0f;
     }
-    // The advance of the start that fits, with and without room for the dots after it.
-    float pen = 0.0f;
-    std::size_t fitting = 0;
-    bool whole = true;
-    for (const char* at = text; *at != '\0'; ++at) {
-        auto code = static_cast<unsigned char>(*at);
-        if (inkEnd(pen, code) > width) {
-            whole = false;
-            break;
+    const std::size_t length = std::strlen(text);
+    FontText::Session session = FontText::of(*font).open();
+    // The dots' measures first: a line is good only until the next one is asked for.
+    const freetype::Font::Glyph& dot = font->getGlyph(static_cast<unsigned char>('.'));
+    const float dotsInk = 2.0f * dot.advanceX + dot.bearingX + static_cast<float>(dot.width);
+    // The characters before the first glyph whose ink passes `width` fit, and with dots
+    // those before the first glyph after which the dots' ink would pass it. A glyph goes
+    // with every character of its cluster.
+    std::size_t fitting = length;
+    std::size_t kept = length;
+    {
+        const text::ShapedLine& line = session.line({text, length}, encoding);
+        for (const text::ShapedGlyph& glyph : line.glyphs) {
+            if (inkEnd(session, glyph) > width) {
+                fitting = std::min<std::size_t>(fitting, glyph.cluster);
+            }
+            const float x = glyph.face == FontText::codeFace ? glyph.x : std::round(glyph.x);
+            if (x + glyph.advance + dotsInk > width) {
+                kept = std::min<std::size_t>(kept, glyph.cluster);
+            }
         }
-        pen += font->getGlyph(code).advanceX;
-        ++fitting;
     }
-    if (whole || !ellipsis) {
+    if (fitting == length || !ellipsis) {
         shown.assign(text, fitting);
-        return pen;
+        return session.line(shown, encoding).width;
     }
-    float dots = advance(Dots);
-    const auto dot = static_cast<unsigned char>('.');
-    float dotsInk = inkEnd(dots - font->getGlyph(dot).advanceX, dot);
-    pen = 0.0f;
-    std::size_t kept = 0;
-    for (const char* at = text; kept < fitting; ++at, ++kept) {
-        float next = pen + font->getGlyph(static_cast<unsigned char>(*at)).advanceX;
-        if (next + dotsInk > width) {
-            break;
-        }
-        pen = next;
-    }
-    shown.assign(text, kept);
-    for (const char* at = Dots; *at != '\0' && inkEnd(pen, dot) <= width; ++at) {
+    shown.assign(text, std::min(kept, fitting));
+    float pen = session.line(shown, encoding).width;
+    for (const char* at = Dots; *at != '\0' && pen + dot.bearingX + dot.width <= width; ++at) {
         shown.push_back(*at);
-        pen += font->getGlyph(dot).advanceX;
+        pen += dot.advanceX;
     }
     return pen;
+}
+
+void FontMetrics::positions(const std::string& text, const std::vector<std::size_t>& starts,
+                            std::vector<float>& pens) const {
+    pens.assign(starts.size() + 1, 0.0f);
+    if (font == nullptr) {
+        return;
+    }
+    FontText::Session session = FontText::of(*font).open();
+    const text::ShapedLine& line = session.line(text, types::TextEncoding::Utf8);
+    // The leftmost glyph of each cluster, by the byte the cluster starts at.
+    std::vector<float> clusters(text.size() + 1, std::numeric_limits<float>::infinity());
+    for (const text::ShapedGlyph& glyph : line.glyphs) {
+        if (glyph.cluster < clusters.size()) {
+            clusters[glyph.cluster] = std::min(clusters[glyph.cluster], std::round(glyph.x));
+        }
+    }
+    float x = 0.0f;
+    for (std::size_t n = 0; n < starts.size(); ++n) {
+        if (starts[n] < clusters.size() && std::isfinite(clusters[starts[n]])) {
+            x = clusters[starts[n]];
+        }
+        pens[n] = x;
+    }
+    pens.back() = line.width;
 }
 
 } // namespace korvel::gui3d

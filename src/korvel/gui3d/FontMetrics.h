@@ -1,6 +1,9 @@
 #pragma once
 
+#include "korvel/types/Utf8Reader.h"
+
 #include <string>
+#include <vector>
 
 namespace korvel::freetype {
 class Font;
@@ -8,8 +11,9 @@ class Font;
 
 namespace korvel::gui3d {
 
-/// The measures of a font that place a line of its text in a frame, taken from its glyph
-/// records without a GL context. Without a font every measure is 0.
+/// The measures of a font that place a line of its text in a frame, taken without a GL
+/// context from the same lines the context draws (FontText): UTF-8 shaped, or Latin1 byte by
+/// byte. Without a font every measure is 0.
 class FontMetrics {
 public:
     FontMetrics() = default;
@@ -23,17 +27,22 @@ public:
     /// From the baseline down to the lowest glyph's bottom.
     float getDescent() const { return descent; }
 
-    /// The sum of the characters' advances, as the context measures a line.
-    float advance(const char* text) const;
+    /// The line's advance, as the context measures it.
+    float advance(const char* text, types::TextEncoding encoding = types::TextEncoding::Utf8) const;
     /// The longest start of `text` whose ink ends within `width`, into `shown`, followed by
     /// "..." when `ellipsis` is asked for and the whole text does not fit; the dots too are
     /// kept within `width`, dropped as far as they do not fit. Returns the advance of `shown`.
-    float fit(const char* text, float width, bool ellipsis, std::string& shown) const;
+    /// The cut falls between characters, after a base's marks.
+    float fit(const char* text, float width, bool ellipsis, std::string& shown,
+              types::TextEncoding encoding = types::TextEncoding::Utf8) const;
+
+    /// Where the characters starting at the byte offsets `starts` (ascending) stand on the
+    /// line of `text`, into `pens`, with the line's advance after them. A character inside
+    /// a cluster, such as a mark, stands where its cluster does.
+    void positions(const std::string& text, const std::vector<std::size_t>& starts,
+                   std::vector<float>& pens) const;
 
 private:
-    // Where the ink of the character at pen position `pen` ends.
-    float inkEnd(float pen, unsigned char code) const;
-
     const freetype::Font* font = nullptr;
     float height = 0.0f;
     float ascent = 0.0f;

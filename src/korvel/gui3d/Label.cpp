@@ -52,7 +52,7 @@ void Label::setOverflow(Overflow newOverflow) {
 
 graphics::Size Label::getPreferredSize() const {
     const FontMetrics& metrics = line.getMetrics();
-    return {metrics.advance(line.getText().c_str()), metrics.getHeight()};
+    return {metrics.advance(line.getText().c_str(), line.getEncoding()), metrics.getHeight()};
 }
 
 graphics::Point Label::getBaseline() const {

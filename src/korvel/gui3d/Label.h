@@ -37,6 +37,8 @@ public:
     void setText(const char* newText);
     /// The font must outlive the label.
     void setFont(freetype::Font* newFont);
+    /// Reads the text as UTF-8, shaped (the default), or as bytes, each its own glyph record.
+    void setEncoding(types::TextEncoding newEncoding) { line.setEncoding(newEncoding); }
     /// Sets the text's colour.
     void setColor(const Color& newColor) { color = newColor; }
     /// Sets where the text sits in the frame.
@@ -44,6 +46,8 @@ public:
     /// Sets what a text longer than the frame does.
     void setOverflow(Overflow newOverflow);
 
+    /// How the text's bytes are read.
+    types::TextEncoding getEncoding() const { return line.getEncoding(); }
     /// The text's advance and the font's nominal height.
     graphics::Size getPreferredSize() const override;
     /// The text shown.

@@ -32,7 +32,7 @@ bool StringView::draw() {
     context->setColor(color);
     glColor3f(color.red, color.green, color.blue);
     context->setFontMap(fontMap);
-    context->drawText({0.0f, 0.0f}, text.c_str());
+    context->drawText({0.0f, 0.0f}, text.c_str(), encoding);
     return true;
 }
 
@@ -55,6 +55,13 @@ void StringView::setColor(const Color& newColor) {
 void StringView::setText(const char* newText) {
     text = newText;
     invalidate();
+}
+
+void StringView::setEncoding(types::TextEncoding newEncoding) {
+    if (newEncoding != encoding) {
+        encoding = newEncoding;
+        invalidate();
+    }
 }
 
 } // namespace korvel::gui3d

@@ -3,6 +3,7 @@
 #include "korvel/gui3d/Color.h"
 #include "korvel/gui3d/View.h"
 #include "korvel/types/String.h"
+#include "korvel/types/Utf8Reader.h"
 
 namespace korvel::freetype {
 class Font;
@@ -13,8 +14,9 @@ namespace korvel::gui3d {
 class FontMap;
 
 /// One line of text in one colour, its baseline on the top edge of the view's frame, so the
-/// glyphs rise above the frame. Without a font it draws nothing. It draws only through the
-/// context.
+/// glyphs rise above the frame. The text is UTF-8, shaped; a view set to Latin1 draws each
+/// byte with its own glyph record of the font instead. Without a font it draws nothing. It
+/// draws only through the context.
 class StringView : public View {
 public:
     /// A view that draws `text` in the given frame.
@@ -32,6 +34,8 @@ public:
     void setColor(const Color& newColor);
     /// Draws another text.
     void setText(const char* newText);
+    /// Takes the text as UTF-8 (the default) or as bytes, each its own glyph record.
+    void setEncoding(types::TextEncoding newEncoding);
 
     /// The text.
     const types::String& getText() const { return text; }
@@ -41,12 +45,15 @@ public:
     FontMap* getFontMap() const { return fontMap; }
     /// The text's colour.
     const Color& getColor() const { return color; }
+    /// How the text's bytes are read.
+    types::TextEncoding getEncoding() const { return encoding; }
 
 private:
     types::String text;
     freetype::Font* font = nullptr;
     FontMap* fontMap = nullptr;
     Color color{1.0f, 1.0f, 1.0f, 0.0f};
+    types::TextEncoding encoding = types::TextEncoding::Utf8;
 };
 
 } // namespace korvel::gui3d

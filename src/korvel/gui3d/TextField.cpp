@@ -23,8 +23,8 @@ namespace {
 
 // The text's baseline sits this share of the font's nominal height below the middle.
 constexpr float BaselineDrop = 0.33f;
-// What a password's characters show, the nearest to a bullet among the 256 glyph records.
-constexpr char Bullet = '\xB7';
+// What a password's characters show: a middle dot, which every font of 256 codes has.
+constexpr char Bullet[] = "\u00B7";
 constexpr auto DoubleClickTime = std::chrono::milliseconds(500);
 constexpr float DoubleClickDistance = 4.0f;
 
@@ -91,28 +91,27 @@ freetype::Font* TextField::shownFont() const {
 
 void TextField::relayout() {
     measuredFont = shownFont();
-    FontMetrics metrics(measuredFont);
     shown.clear();
     shownOffsets.clear();
-    pens.assign(1, 0.0f);
+    shownStarts.clear();
     const std::string& text = model.getText();
     std::size_t offset = 0;
     types::Utf8Reader reader(text.data(), text.size());
     while (offset < text.size()) {
-        char glyph[2] = {Bullet, '\0'};
+        shownOffsets.push_back(offset);
+        shownStarts.push_back(shown.size());
         std::size_t next = 0;
         if (password) {
             next = model.nextBoundary(offset);
+            shown.append(Bullet);
         } else {
-            char32_t c = reader.next();
+            reader.next();
             next = reader.offset();
-            glyph[0] = c <= 0xFF ? static_cast<char>(c) : '?';
+            shown.append(text, offset, next - offset);
         }
-        shown.push_back(glyph[0]);
-        shownOffsets.push_back(offset);
-        pens.push_back(pens.back() + metrics.advance(glyph));
         offset = next;
     }
+    FontMetrics(measuredFont).positions(shown, shownStarts, pens);
     keepCaretInView();
 }
 
@@ -200,15 +199,17 @@ bool TextField::draw() {
     } else {
         // Only the characters wholly inside the field are drawn.
         std::size_t first = 0;
-        while (first < shown.size() && pens[first] - scroll < -0.5f) {
+        const std::size_t count = shownStarts.size();
+        while (first < count && pens[first] - scroll < -0.5f) {
             ++first;
         }
         std::size_t last = first;
-        while (last < shown.size() && left + pens[last + 1] - scroll <= right + 0.5f) {
+        while (last < count && left + pens[last + 1] - scroll <= right + 0.5f) {
             ++last;
         }
         if (last > first) {
-            std::string visible = shown.substr(first, last - first);
+            const std::size_t end = last < shownStarts.size() ? shownStarts[last] : shown.size();
+            std::string visible = shown.substr(shownStarts[first], end - shownStarts[first]);
             useColor(*context, look.button[0].text);
             context->drawText({left + pens[first] - scroll, baseline}, visible.c_str());
         }

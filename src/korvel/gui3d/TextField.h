@@ -98,10 +98,13 @@ private:
     FontMap* fontMap = nullptr;
     freetype::Font* mappedFont = nullptr;
     freetype::Font* measuredFont = nullptr;
-    // One byte per code point of the text (per character in password mode), the byte offset
-    // in the text it stands for, and the pen position before each with one more at the end.
+    // The text as drawn (a middle dot per character in password mode); for each code point of the
+    // text (each character in password mode) the byte offset in the text it stands for and
+    // where it starts in the shown text, and the pen position before each with one more at
+    // the end.
     std::string shown;
     std::vector<std::size_t> shownOffsets;
+    std::vector<std::size_t> shownStarts;
     std::vector<float> pens;
     float scroll = 0.0f;
     bool dragging = false;

@@ -34,6 +34,15 @@ void TextLine::setFont(freetype::Font* newFont) {
     fit(fittedWidth, ellipsis);
 }
 
+void TextLine::setEncoding(types::TextEncoding newEncoding) {
+    if (newEncoding == encoding) {
+        return;
+    }
+    encoding = newEncoding;
+    fitted = false;
+    fit(fittedWidth, ellipsis);
+}
+
 void TextLine::fit(float width, bool withEllipsis) {
     if (fitted && width == fittedWidth && withEllipsis == ellipsis) {
         return;
@@ -41,7 +50,7 @@ void TextLine::fit(float width, bool withEllipsis) {
     fitted = true;
     fittedWidth = width;
     ellipsis = withEllipsis;
-    shownWidth = metrics.fit(text.c_str(), width, withEllipsis, shown);
+    shownWidth = metrics.fit(text.c_str(), width, withEllipsis, shown, encoding);
 }
 
 void TextLine::draw(Context& context, const graphics::Point& baseline, const Color& color) {
@@ -56,7 +65,7 @@ void TextLine::draw(Context& context, const graphics::Point& baseline, const Col
     }
     useColor(context, color);
     context.setFontMap(fontMap);
-    context.drawText(baseline, shown.c_str());
+    context.drawText(baseline, shown.c_str(), encoding);
 }
 
 } // namespace korvel::gui3d

@@ -16,7 +16,8 @@ namespace korvel::gui3d {
 class Context;
 class FontMap;
 
-/// A line of text in a font, fitted to a width: what a label or a control shows. The font
+/// A line of text in a font, fitted to a width: what a label or a control shows. The text is
+/// UTF-8, shaped, unless the line is set to Latin1 (each byte its own glyph record). The font
 /// map is fetched from the context's cache on the first draw and kept until the font changes.
 class TextLine {
 public:
@@ -30,6 +31,8 @@ public:
     void setText(const char* newText);
     /// The font must outlive the line.
     void setFont(freetype::Font* newFont);
+    /// Reads the text as UTF-8 (the default) or as bytes.
+    void setEncoding(types::TextEncoding newEncoding);
     /// Takes as much of the text as `width` holds, whole, or ending in "..." when `ellipsis`.
     void fit(float width, bool ellipsis);
     /// The fitted text on `baseline` in `color`; nothing without a font or text.
@@ -47,6 +50,8 @@ public:
     FontMap* getFontMap() const { return fontMap; }
     /// The font's heights.
     const FontMetrics& getMetrics() const { return metrics; }
+    /// How the text's bytes are read.
+    types::TextEncoding getEncoding() const { return encoding; }
 
 private:
     types::String text;
@@ -59,6 +64,7 @@ private:
     freetype::Font* font = nullptr;
     FontMap* fontMap = nullptr;
     FontMetrics metrics;
+    types::TextEncoding encoding = types::TextEncoding::Utf8;
 };
 
 } // namespace korvel::gui3d

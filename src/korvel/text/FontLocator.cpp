@@ -134,22 +134,29 @@ struct FontLocator::State {
     std::vector<Sorted> sorted;
 };
 
-FontLocator::FontLocator() {
-    // A configuration of its own, rather than fontconfig's process-wide one, which is never
-    // released and so stays behind at exit.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) {
-        throw freetype::FreetypeException("fontconfig could not load its configuration");
+FontLocator::FontLocator() = default;
+
+// A configuration of its own, rather than fontconfig's process-wide one, which is never
+// released and so stays behind at exit. Loaded on first use: loading reads every font cache,
+// and most texts never need a font found.
+FontLocator::State& FontLocator::loaded() {
+    if (!state) {
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        if (config == nullptr) {
+            throw freetype::FreetypeException("fontconfig could not load its configuration");
+        }
+        state = std::make_unique<State>(config);
     }
-    state = std::make_unique<State>(config);
+    return *state;
 }
 
 FontLocator::~FontLocator() = default;
 
 FontLocator::Location FontLocator::locate(const char* family, const char* style) {
-    Pattern pattern = request(state->config, family, style);
+    State& state = loaded();
+    Pattern pattern = request(state.config, family, style);
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(state->config, pattern.get(), &result));
+    Pattern match(FcFontMatch(state.config, pattern.get(), &result));
     if (!match || *family == '\0' || (!hasFamily(match.get(), family) && !isGeneric(family))) {
         types::String message = types::String("no installed font of the family \"") + family + "\"";
         if (*style != '\0') {
@@ -162,7 +169,7 @@ FontLocator::Location FontLocator::locate(const char* family, const char* style)
 
 bool FontLocator::locateFallback(char32_t character, const char* family, const char* style,
                                  Location& found) {
-    FcFontSet* fonts = state->sortedFor(family, style);
+    FcFontSet* fonts = loaded().sortedFor(family, style);
     for (int i = 0; i < fonts->nfont; ++i) {
         FcCharSet* characters = nullptr;
         if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&

@@ -25,6 +25,8 @@ public:
         types::String style;
     };
 
+    /// Reads fontconfig's configuration on the first search, which throws
+    /// freetype::FreetypeException when it cannot be loaded.
     FontLocator();
     FontLocator(const FontLocator&) = delete;
     FontLocator& operator=(const FontLocator&) = delete;
@@ -44,6 +46,7 @@ public:
 
 private:
     struct State;
+    State& loaded();
     std::unique_ptr<State> state;
 };
 

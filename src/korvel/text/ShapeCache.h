@@ -31,6 +31,8 @@ public:
                           types::TextEncoding encoding = types::TextEncoding::Utf8,
                           Direction direction = Direction::Auto);
 
+    /// The shaper.
+    Shaper& getShaper() const { return *shaper; }
     /// The number of lines kept.
     std::size_t getCount() const { return entries.size(); }
     /// How many lines it has shaped.
