@@ -227,11 +227,14 @@ void Context::drawText(const graphics::Point& baseline, const char* text,
     FontText::Session session = FontText::of(*map.getFont()).open();
     const text::ShapedLine& line = session.line(text, encoding);
     if (!recording) {
-        // GL takes no texture upload inside a batch.
-        for (const text::ShapedGlyph& glyph : line.glyphs) {
-            if (!map.isPlaced(session, glyph.face, glyph.glyph)) {
-                flush();
-                break;
+        // GL takes no texture upload inside a batch, so new glyphs are placed before it.
+        const auto& glyphs = line.glyphs;
+        if (std::any_of(glyphs.begin(), glyphs.end(), [&](const text::ShapedGlyph& glyph) {
+                return !map.isPlaced(session, glyph.face, glyph.glyph);
+            })) {
+            flush();
+            for (const text::ShapedGlyph& glyph : glyphs) {
+                map.place(session, glyph.face, glyph.glyph);
             }
         }
     }
