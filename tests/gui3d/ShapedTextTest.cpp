@@ -115,6 +115,12 @@ protected:
         return pixels;
     }
 
+    // The old Root unhooks itself from the window before the new one hooks it.
+    void renew() {
+        root.reset();
+        root = std::make_unique<Root>(window->rendering());
+    }
+
     static float advanceOf(const freetype::Font& font, char code) {
         return font.getGlyph(static_cast<unsigned char>(code)).advanceX;
     }
@@ -136,7 +142,7 @@ TEST_F(Gui3dShapedText, KernedPairsDrawNarrowerThanTheirAdvances) {
     }
     for (const char* pair : {"AV", "To"}) {
         SCOPED_TRACE(pair);
-        root = std::make_unique<Root>(window->rendering());
+        renew();
         line(rows[0], pair, font.get());
         line(rows[1], pair, font.get(), TextEncoding::Latin1);
         show();
@@ -224,7 +230,7 @@ TEST_F(Gui3dShapedText, CyrillicAndCjkComeFromFallbackFonts) {
     const char* pairs[][2] = {{"\xD0\x96", "\xD0\x94"}, {"\xE4\xB8\xAD", "\xE6\x96\x87"}};
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[0]);
-        root = std::make_unique<Root>(window->rendering());
+        renew();
         line(rows[0], pair[0], font.get());
         line(rows[1], pair[1], font.get());
         show();
@@ -239,7 +245,7 @@ TEST_F(Gui3dShapedText, CyrillicAndCjkComeFromFallbackFonts) {
         }
     }
     // A whole line of both, beside the font's own letters.
-    root = std::make_unique<Root>(window->rendering());
+    renew();
     line(rows[0], "abc \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", font.get());
     line(rows[1], "abc \xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97", font.get());
     show();
