@@ -2,6 +2,8 @@
 // sliders, progress bars, labels and combo boxes in rows of eight) beside a hand-written
 // immediate-mode program that draws the same pixels, control by control. The window shows
 // the first forty rows; the rows after them lie below its bottom edge as in a scrolled panel.
+// The same frame again with each row in a panel of its own, which the hand-written program
+// draws as a background and a border before the row.
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/gui3d/CheckBox.h"
@@ -9,6 +11,7 @@
 #include "korvel/gui3d/Context.h"
 #include "korvel/gui3d/FontMap.h"
 #include "korvel/gui3d/Label.h"
+#include "korvel/gui3d/Panel.h"
 #include "korvel/gui3d/ProgressBar.h"
 #include "korvel/gui3d/RadioButton.h"
 #include "korvel/gui3d/Root.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -41,9 +45,12 @@ constexpr int Columns = 8;
 constexpr int Width = 960;
 constexpr int Height = 1000;
 
-Rect cell(int index) {
-    return {2.0f + 120.0f * float(index % Columns), 2.0f + 24.0f * float(index / Columns), 116.0f,
-            20.0f};
+constexpr float RowHeight = 24.0f;
+
+// In the window, or in the row's panel.
+Rect cell(int index, bool inPanel) {
+    return {2.0f + 120.0f * float(index % Columns),
+            2.0f + (inPanel ? 0.0f : RowHeight * float(index / Columns)), 116.0f, 20.0f};
 }
 
 void fill(const Rect& r, const gui3d::Color& c) {
@@ -91,7 +98,7 @@ void disc(const Rect& square, float diameter, const gui3d::Color& c) {
 
 class ControlsScene {
 public:
-    ControlsScene() : gl(Width, Height, bench::CurrentContext::DemoBuffers) {
+    explicit ControlsScene(bool inPanels) : gl(Width, Height, bench::CurrentContext::DemoBuffers) {
         if (!gl.isCurrent()) {
             return;
         }
@@ -99,8 +106,16 @@ public:
         root->activate();
         font = bench::loadDemoFont(bench::demoButtonFont, 12.0f);
         group = new gui3d::RadioGroup();
+        gui3d::Panel* row = nullptr;
         for (int i = 0; i < Controls; ++i) {
-            Rect frame = cell(i);
+            if (inPanels && i % Columns == 0) {
+                row = new gui3d::Panel(
+                    {0.0f, RowHeight * float(i / Columns), float(Width), RowHeight});
+                root->addView(row);
+                row->release();
+            }
+            panel = row;
+            Rect frame = cell(i, inPanels);
             std::string text = "Item " + std::to_string(i + 1);
             switch (i % 6) {
             case 0: {
@@ -165,65 +180,22 @@ public:
 
     // The same frame written out by hand, from the places the controls measured.
     void drawByHand() const {
-        const gui3d::Theme& look = root->getTheme();
-        const gui3d::Color& text = look.button[0].text;
         hand::begin(Width, Height);
         for (const gui3d::View* view : root->getViews()) {
             glLoadIdentity();
             glTranslatef(view->getFrame().x, view->getFrame().y, 0.0f);
-            const Rect& bounds = view->getBounds();
-            if (auto* box = dynamic_cast<const gui3d::CheckBox*>(view)) {
-                Rect square = box->getIndicator();
-                fill(square, look.controlBackground);
-                outline(square, look.button[0].outline);
-                if (box->getState() == gui3d::CheckBox::Checked) {
-                    float inset = std::max(3.0f, std::round(square.width * 0.2f));
-                    fill({square.x + inset, square.y + inset, square.width - 2.0f * inset,
-                          square.height - 2.0f * inset},
-                         look.button[2].fill);
+            if (auto* row = dynamic_cast<const gui3d::Panel*>(view)) {
+                const gui3d::Theme& look = root->getTheme();
+                fill(row->getBounds(), look.panelBackground);
+                outline(row->getBounds(), look.panelBorder);
+                for (const gui3d::View* control : row->getViews()) {
+                    glLoadIdentity();
+                    glTranslatef(row->getFrame().x + control->getFrame().x,
+                                 row->getFrame().y + control->getFrame().y, 0.0f);
+                    drawControl(control);
                 }
-                Point at = box->getBaseline();
-                hand::text(*map, text, at.x, at.y, box->getLine().getShown());
-            } else if (auto* radio = dynamic_cast<const gui3d::RadioButton*>(view)) {
-                Rect square = radio->getIndicator();
-                disc(square, square.width, look.button[0].outline);
-                disc(square, square.width - 2.0f, look.controlBackground);
-                if (radio->isSelected()) {
-                    disc(square, square.width - 8.0f, look.button[2].fill);
-                }
-                Point at = radio->getBaseline();
-                hand::text(*map, text, at.x, at.y, radio->getLine().getShown());
-            } else if (auto* slider = dynamic_cast<const gui3d::Slider*>(view)) {
-                fill({bounds.x, bounds.y + std::round((bounds.height - 4.0f) * 0.5f), bounds.width,
-                      4.0f},
-                     look.controlBackground);
-                Rect thumb = slider->getThumb();
-                fill(thumb, look.button[0].fill);
-                outline(thumb, look.button[0].outline);
-            } else if (auto* bar = dynamic_cast<const gui3d::ProgressBar*>(view)) {
-                const gui3d::ProgressBar::Colors& colors = bar->getColors();
-                fill(bounds, colors.track);
-                float filled = std::round(bounds.width * bar->getFraction());
-                if (filled > 0.0f) {
-                    fill({bounds.x, bounds.y, filled, bounds.height}, colors.bar);
-                }
-                outline(bounds, colors.outline);
-            } else if (auto* label = dynamic_cast<const gui3d::Label*>(view)) {
-                Point at = label->getBaseline();
-                hand::text(*map, label->getColor(), at.x, at.y, label->getShown());
-            } else if (auto* combo = dynamic_cast<const gui3d::ComboBox*>(view)) {
-                fill(bounds, look.controlBackground);
-                outline(bounds, look.button[0].outline);
-                float left = bounds.x + bounds.width - look.padding - 8.0f;
-                float top = bounds.y + std::round((bounds.height - 4.0f) * 0.5f);
-                for (float row = 0.0f; row < 4.0f; row += 1.0f) {
-                    fill({left + row, top + row, 8.0f - 2.0f * row, 1.0f}, text);
-                }
-                const gui3d::FontMetrics& metrics = combo->getShown().getMetrics();
-                float middle = (bounds.height - metrics.getAscent() - metrics.getDescent()) * 0.5f;
-                hand::text(*map, text, bounds.x + look.padding,
-                           std::round(bounds.y + middle + metrics.getAscent()),
-                           combo->getShown().getShown());
+            } else {
+                drawControl(view);
             }
         }
         hand::end();
@@ -239,18 +211,85 @@ public:
     gui3d::Root* root = nullptr;
 
 private:
+    // One control, drawn where the model-view matrix puts its frame's origin.
+    void drawControl(const gui3d::View* view) const {
+        const gui3d::Theme& look = root->getTheme();
+        const gui3d::Color& text = look.button[0].text;
+        const Rect& bounds = view->getBounds();
+        if (auto* box = dynamic_cast<const gui3d::CheckBox*>(view)) {
+            Rect square = box->getIndicator();
+            fill(square, look.controlBackground);
+            outline(square, look.button[0].outline);
+            if (box->getState() == gui3d::CheckBox::Checked) {
+                float inset = std::max(3.0f, std::round(square.width * 0.2f));
+                fill({square.x + inset, square.y + inset, square.width - 2.0f * inset,
+                      square.height - 2.0f * inset},
+                     look.button[2].fill);
+            }
+            Point at = box->getBaseline();
+            hand::text(*map, text, at.x, at.y, box->getLine().getShown());
+        } else if (auto* radio = dynamic_cast<const gui3d::RadioButton*>(view)) {
+            Rect square = radio->getIndicator();
+            disc(square, square.width, look.button[0].outline);
+            disc(square, square.width - 2.0f, look.controlBackground);
+            if (radio->isSelected()) {
+                disc(square, square.width - 8.0f, look.button[2].fill);
+            }
+            Point at = radio->getBaseline();
+            hand::text(*map, text, at.x, at.y, radio->getLine().getShown());
+        } else if (auto* slider = dynamic_cast<const gui3d::Slider*>(view)) {
+            fill({bounds.x, bounds.y + std::round((bounds.height - 4.0f) * 0.5f), bounds.width,
+                  4.0f},
+                 look.controlBackground);
+            Rect thumb = slider->getThumb();
+            fill(thumb, look.button[0].fill);
+            outline(thumb, look.button[0].outline);
+        } else if (auto* bar = dynamic_cast<const gui3d::ProgressBar*>(view)) {
+            const gui3d::ProgressBar::Colors& colors = bar->getColors();
+            fill(bounds, colors.track);
+            float filled = std::round(bounds.width * bar->getFraction());
+            if (filled > 0.0f) {
+                fill({bounds.x, bounds.y, filled, bounds.height}, colors.bar);
+            }
+            outline(bounds, colors.outline);
+        } else if (auto* label = dynamic_cast<const gui3d::Label*>(view)) {
+            Point at = label->getBaseline();
+            hand::text(*map, label->getColor(), at.x, at.y, label->getShown());
+        } else if (auto* combo = dynamic_cast<const gui3d::ComboBox*>(view)) {
+            fill(bounds, look.controlBackground);
+            outline(bounds, look.button[0].outline);
+            float left = bounds.x + bounds.width - look.padding - 8.0f;
+            float top = bounds.y + std::round((bounds.height - 4.0f) * 0.5f);
+            for (float row = 0.0f; row < 4.0f; row += 1.0f) {
+                fill({left + row, top + row, 8.0f - 2.0f * row, 1.0f}, text);
+            }
+            const gui3d::FontMetrics& metrics = combo->getShown().getMetrics();
+            float middle = (bounds.height - metrics.getAscent() - metrics.getDescent()) * 0.5f;
+            hand::text(*map, text, bounds.x + look.padding,
+                       std::round(bounds.y + middle + metrics.getAscent()),
+                       combo->getShown().getShown());
+        }
+    }
+
+    // Into the row's panel, or else the Root.
     void add(gui3d::View* view) {
-        root->addView(view);
+        if (panel != nullptr) {
+            panel->addView(view);
+        } else {
+            root->addView(view);
+        }
         view->release();
     }
+
+    gui3d::Panel* panel = nullptr;
 
     korvel::freetype::Font* font = nullptr;
     gui3d::RadioGroup* group = nullptr;
     gui3d::FontMap* map = nullptr;
 };
 
-void rootFrame(benchmark::State& state) {
-    ControlsScene scene;
+void rootFrame(benchmark::State& state, bool inPanels) {
+    ControlsScene scene(inPanels);
     if (!scene.ready(state)) {
         return;
     }
@@ -261,8 +300,8 @@ void rootFrame(benchmark::State& state) {
     }
 }
 
-void handWrittenFrame(benchmark::State& state) {
-    ControlsScene scene;
+void handWrittenFrame(benchmark::State& state, bool inPanels) {
+    ControlsScene scene(inPanels);
     if (!scene.ready(state)) {
         return;
     }
@@ -288,11 +327,14 @@ int main(int argc, char** argv) {
     if (!bench::hasDisplay()) {
         return 1;
     }
-    using Frame = void (*)(benchmark::State&);
-    const std::pair<Frame, const char*> sides[] = {
-        {rootFrame, "rootFrame/controls1000"}, {handWrittenFrame, "handWrittenFrame/controls1000"}};
-    for (const auto& [function, name] : sides) {
-        benchmark::RegisterBenchmark(name, function)
+    using Frame = void (*)(benchmark::State&, bool);
+    const std::tuple<Frame, bool, const char*> sides[] = {
+        {rootFrame, false, "rootFrame/controls1000"},
+        {handWrittenFrame, false, "handWrittenFrame/controls1000"},
+        {rootFrame, true, "rootFrame/controls1000InPanels"},
+        {handWrittenFrame, true, "handWrittenFrame/controls1000InPanels"}};
+    for (const auto& [function, inPanels, name] : sides) {
+        benchmark::RegisterBenchmark(name, function, inPanels)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
             ->MeasureProcessCPUTime();
@@ -300,5 +342,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(
         argc, argv,
         {{"1,000 mixed controls: Root / hand-written", "rootFrame/controls1000",
-          "handWrittenFrame/controls1000", true}});
+          "handWrittenFrame/controls1000", true},
+         {"1,000 mixed controls in 125 panels: Root / hand-written",
+          "rootFrame/controls1000InPanels", "handWrittenFrame/controls1000InPanels", true}});
 }

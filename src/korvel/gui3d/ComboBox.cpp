@@ -147,15 +147,17 @@ bool ComboBox::open() {
     if (items.empty() || root == nullptr || isOpen()) {
         return false;
     }
+    // The popup layer is in the Root's coordinates, the box's frame in its parent's.
+    const float left = rootTransform.tx;
+    const float top = rootTransform.ty;
     int rows = std::min(count(), VisibleRows);
     float height = frame.height * static_cast<float>(rows);
-    float below = frame.y + frame.height;
-    float y =
-        below + height <= root->getSize().height || frame.y < height ? below : frame.y - height;
+    float below = top + frame.height;
+    float y = below + height <= root->getSize().height || top < height ? below : top - height;
     if (!list) {
         list = object::Ref<ComboList>::adopt(new ComboList(*this));
     }
-    list->prepare({frame.x, y, frame.width, height}, std::max(current, 0));
+    list->prepare({left, y, frame.width, height}, std::max(current, 0));
     if (!root->addPopup(list.get())) {
         return false;
     }

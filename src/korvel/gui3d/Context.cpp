@@ -53,6 +53,8 @@ void Context::begin() {
     recording = false;
     recorder.discard();
     recorder.setArea(width, height);
+    clips.assign(1, Recorder::Clip{0, 0, width, height});
+    scissor = clips[0];
 
     matrixStack->setMode(GL_PROJECTION);
     glPushMatrix();
@@ -105,7 +107,7 @@ void Context::flush() {
 void Context::beginRecordedView(const graphics::Transform<float>& transform) {
     flush();
     recording = true;
-    recorder.beginView(transform);
+    recorder.beginView(transform, clips.back());
 }
 
 void Context::endRecordedView() {
@@ -115,7 +117,22 @@ void Context::endRecordedView() {
 
 void Context::submit() {
     flush();
-    recorder.submit(*matrixStack);
+    recorder.submit(*matrixStack, scissor);
+    recorder.scissor(clips.back(), scissor);
+}
+
+void Context::pushClip(const graphics::Rect& area) {
+    flush();
+    clips.push_back(Recorder::Clip::around(area, width, height).intersected(clips.back()));
+    recorder.scissor(clips.back(), scissor);
+}
+
+void Context::popClip() {
+    flush();
+    if (clips.size() > 1) {
+        clips.pop_back();
+    }
+    recorder.scissor(clips.back(), scissor);
 }
 
 void Context::open(Batch kind, unsigned primitive) {

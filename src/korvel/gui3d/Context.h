@@ -8,6 +8,7 @@
 #include "korvel/types/Utf8Reader.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace korvel::graphics3d {
 class Context;
@@ -62,6 +63,13 @@ public:
     /// identity when there was anything.
     void submit();
 
+    /// What is drawn from here on shows only inside `area`, in the Root's coordinates, and
+    /// inside the clip in force before, which popClip() brings back. Recorded views keep the
+    /// clip they were drawn under.
+    void pushClip(const graphics::Rect& area);
+    /// Brings back the clip in force before the last pushClip().
+    void popClip();
+
     /// What the next batch of its kind uses. A change ends an open batch of that kind, so it
     /// takes effect at once. Drawing an image without an image or text without a font map
     /// draws nothing.
@@ -114,6 +122,9 @@ private:
     Batch batch = BatchNone;
     Recorder recorder;
     bool recording = false;
+    // The clips pushed in this pass, the whole frame buffer first, and the scissor set.
+    std::vector<Recorder::Clip> clips;
+    Recorder::Clip scissor;
     std::int32_t width;
     std::int32_t height;
     graphics3d::Texture2D* image = nullptr;

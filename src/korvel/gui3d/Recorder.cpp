@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -31,6 +32,30 @@ bool samePlaces(const void* a, const void* b, std::size_t vertexSize, std::uint3
 
 } // namespace
 
+Recorder::Clip Recorder::Clip::intersected(const Clip& other) const {
+    Clip both{std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+              std::min(bottom, other.bottom)};
+    both.right = std::max(both.right, both.left);
+    both.bottom = std::max(both.bottom, both.top);
+    return both;
+}
+
+// A pixel is cut by the scissor as a quad with these edges would cover it: by its centre.
+Recorder::Clip Recorder::Clip::around(const graphics::Rect& area, std::int32_t width,
+                                      std::int32_t height) {
+    const auto edge = [](float at, std::int32_t limit) {
+        const float pixel = std::ceil(at - 0.5f);
+        return !(pixel > 0.0f)                      ? 0
+               : pixel >= static_cast<float>(limit) ? limit
+                                                    : static_cast<std::int32_t>(pixel);
+    };
+    Clip clip{edge(area.x, width), edge(area.y, height), edge(area.x + area.width, width),
+              edge(area.y + area.height, height)};
+    clip.right = std::max(clip.right, clip.left);
+    clip.bottom = std::max(clip.bottom, clip.top);
+    return clip;
+}
+
 void Recorder::setArea(std::int32_t newWidth, std::int32_t newHeight) {
     width = std::max(newWidth, 0);
     height = std::max(newHeight, 0);
@@ -44,12 +69,14 @@ void Recorder::setArea(std::int32_t newWidth, std::int32_t newHeight) {
         run = 0;
         coverRun = 0;
     }
+    clips.assign(1, Clip{0, 0, width, height});
 }
 
 // The 2D pass projects x by 2 / width - 1 and y by -2 / height + 1, and GL multiplies the
 // projection by the model-view matrix term by term in this order, in single precision.
-void Recorder::beginView(const graphics::Transform<float>& viewTransform) {
+void Recorder::beginView(const graphics::Transform<float>& viewTransform, const Clip& shown) {
     transform = viewTransform;
+    viewClip = clipIndex(shown);
     const float scaleX = 2.0f / static_cast<float>(width);
     const float scaleY = 2.0f / (0.0f - static_cast<float>(height));
     clip[0] = scaleX * transform.a;
@@ -70,15 +97,37 @@ void Recorder::endView() {
         views.pop_back();
         return;
     }
+    // The view shows nothing outside its clip.
+    const Clip& clip = clips[viewClip];
     Area& area = view.area;
-    area.left = std::max(area.left - reach, 0.0f);
-    area.top = std::max(area.top - reach, 0.0f);
-    area.right = std::min(area.right + reach, static_cast<float>(width));
-    area.bottom = std::min(area.bottom + reach, static_cast<float>(height));
+    area.left = std::max(area.left - reach, static_cast<float>(clip.left));
+    area.top = std::max(area.top - reach, static_cast<float>(clip.top));
+    area.right = std::min(area.right + reach, static_cast<float>(clip.right));
+    area.bottom = std::min(area.bottom + reach, static_cast<float>(clip.bottom));
 }
 
-std::uint32_t Recorder::keyOf(Kind kind, graphics3d::Texture2D* texture) {
-    const Key key{kind, texture};
+// A clip that lets the whole area through is none.
+std::uint32_t Recorder::clipIndex(const Clip& clip) {
+    if (clip.intersected(clips[0]) == clips[0]) {
+        return 0;
+    }
+    auto found = std::find(clips.begin(), clips.end(), clip);
+    if (found != clips.end()) {
+        return static_cast<std::uint32_t>(found - clips.begin());
+    }
+    clips.push_back(clip);
+    return static_cast<std::uint32_t>(clips.size() - 1);
+}
+
+bool Recorder::inside(const Area& area, const Clip& clip) {
+    return static_cast<float>(clip.left) <= area.left - reach &&
+           area.right + reach <= static_cast<float>(clip.right) &&
+           static_cast<float>(clip.top) <= area.top - reach &&
+           area.bottom + reach <= static_cast<float>(clip.bottom);
+}
+
+std::uint32_t Recorder::keyOf(Kind kind, graphics3d::Texture2D* texture, std::uint32_t clip) {
+    const Key key{kind, texture, clip};
     auto found = std::find(keys.begin(), keys.end(), key);
     if (found != keys.end()) {
         return static_cast<std::uint32_t>(found - keys.begin());
@@ -96,8 +145,11 @@ void Recorder::Area::widen(float x, float y) {
 
 void Recorder::add(Kind kind, graphics3d::Texture2D* texture, std::uint32_t vertexCount) {
     const bool axisAligned = transform.b == 0.0f && transform.c == 0.0f;
+    // A primitive wholly inside its view's clip needs no scissor of its own, so it batches
+    // with those of unclipped views.
+    const std::uint32_t clip = viewClip != 0 && !inside(open, clips[viewClip]) ? viewClip : 0;
     primitives.push_back({static_cast<std::uint32_t>(vertices.size() - vertexCount), vertexCount,
-                          keyOf(kind, texture), -1, open, axisAligned, false});
+                          keyOf(kind, texture, clip), -1, open, axisAligned, false});
     open = noArea;
 }
 
@@ -153,15 +205,23 @@ void Recorder::glyph(graphics3d::Texture2D* texture, const Edges& quad, const Ed
     add(Text, texture, 4);
 }
 
-void Recorder::submit(graphics3d::MatrixStack& matrixStack) {
+void Recorder::submit(graphics3d::MatrixStack& matrixStack, Clip& inForce) {
     if (primitives.empty()) {
         views.clear();
         return;
     }
     hideCovered();
     plan();
-    draw(matrixStack);
+    draw(matrixStack, inForce);
     discard();
+}
+
+void Recorder::scissor(const Clip& clip, Clip& inForce) const {
+    if (clip == inForce) {
+        return;
+    }
+    glScissor(clip.left, height - clip.bottom, clip.right - clip.left, clip.bottom - clip.top);
+    inForce = clip;
 }
 
 // Runs of views that do not overlap, each run's primitives gathered into batches.
@@ -244,8 +304,9 @@ bool Recorder::anyCellOf(const Area& area, Visit visit) const {
     return false;
 }
 
-// From the last primitive back, each one whose pixels all lie outside the frame buffer or
-// under a later opaque primitive is hidden: nothing drawn after it could show through.
+// From the last primitive back, each one whose pixels all lie outside the frame buffer, its
+// clip or under a later opaque primitive is hidden: nothing drawn after it could show
+// through. A clipped primitive covers nothing.
 void Recorder::hideCovered() {
     ++coverRun;
     coverEntries.clear();
@@ -253,7 +314,8 @@ void Recorder::hideCovered() {
         Primitive& primitive = primitives[static_cast<std::size_t>(n)];
         primitive.hidden = isCovered(primitive);
         const Kind kind = keys[primitive.key].kind;
-        if (!primitive.hidden && (kind == Fills || kind == Outlines)) {
+        if (!primitive.hidden && (kind == Fills || kind == Outlines) &&
+            keys[primitive.key].clip == 0) {
             enterCoverer(n);
         }
     }
@@ -263,9 +325,11 @@ void Recorder::hideCovered() {
 // same pixels, or by a later axis-aligned fill that reaches a pixel past all of its pixels.
 bool Recorder::isCovered(const Primitive& primitive) const {
     const Area& area = primitive.area;
-    if (area.right + reach <= 0.0f || area.bottom + reach <= 0.0f ||
-        area.left - reach >= static_cast<float>(width) ||
-        area.top - reach >= static_cast<float>(height)) {
+    const Clip& clip = clips[keys[primitive.key].clip];
+    if (area.right + reach <= static_cast<float>(clip.left) ||
+        area.bottom + reach <= static_cast<float>(clip.top) ||
+        area.left - reach >= static_cast<float>(clip.right) ||
+        area.top - reach >= static_cast<float>(clip.bottom)) {
         return true;
     }
     const Area corner{area.left - reach, area.top - reach, area.left - reach, area.top - reach};
@@ -343,7 +407,7 @@ void Recorder::enlist(Cell& cell, std::vector<CellEntry>& entries, std::uint32_t
 
 // The batches' vertices in drawing order, drawn from client-side arrays; neighbouring
 // batches of one key are one draw.
-void Recorder::draw(graphics3d::MatrixStack& matrixStack) {
+void Recorder::draw(graphics3d::MatrixStack& matrixStack, Clip& inForce) {
     ordered.clear();
     for (const Batch& batch : batches) {
         for (std::int32_t p = batch.first; p >= 0;
@@ -390,6 +454,7 @@ void Recorder::draw(graphics3d::MatrixStack& matrixStack) {
             blended = key.kind == Text;
             blended ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
         }
+        scissor(clips[key.clip], inForce);
         glDrawArrays(key.kind == Outlines ? GL_LINES : GL_QUADS, first, count);
         first += count;
     }
@@ -411,6 +476,7 @@ void Recorder::discard() {
     vertices.clear();
     primitives.clear();
     keys.clear();
+    clips.resize(1);
     views.clear();
     batches.clear();
     entries.clear();

@@ -22,12 +22,33 @@ namespace korvel::gui3d {
 /// frame to frame, so a warm frame allocates nothing.
 class Recorder {
 public:
+    /// A rectangle of whole pixels in the Root's coordinates: what the scissor test lets
+    /// through.
+    struct Clip {
+        /// The first column let through.
+        std::int32_t left = 0;
+        /// The first row let through.
+        std::int32_t top = 0;
+        /// The column after the last let through.
+        std::int32_t right = 0;
+        /// The row after the last let through.
+        std::int32_t bottom = 0;
+
+        /// Whether both let the same pixels through.
+        bool operator==(const Clip&) const = default;
+        /// What both let through.
+        Clip intersected(const Clip& other) const;
+        /// The pixels whose centres lie inside `area`, within (0, 0, width, height).
+        static Clip around(const graphics::Rect& area, std::int32_t width, std::int32_t height);
+    };
+
     /// Areas are tested against one another only inside (0, 0, width, height), the part of
     /// the frame buffer that can show anything.
     void setArea(std::int32_t width, std::int32_t height);
 
-    /// Opens the recording of one view whose coordinates `transform` maps to the Root's.
-    void beginView(const graphics::Transform<float>& transform);
+    /// Opens the recording of one view whose coordinates `transform` maps to the Root's and
+    /// that shows only inside `shown`.
+    void beginView(const graphics::Transform<float>& transform, const Clip& shown);
     /// Closes the recording of the view.
     void endView();
 
@@ -56,8 +77,11 @@ public:
     /// Whether nothing was recorded.
     bool isEmpty() const { return primitives.empty(); }
     /// Draws everything recorded and forgets it; the model-view matrix is identity afterwards,
-    /// the matrix mode GL_MODELVIEW, and texturing and blending are off.
-    void submit(graphics3d::MatrixStack& matrixStack);
+    /// the matrix mode GL_MODELVIEW, and texturing and blending are off. `inForce` is the
+    /// scissor set before, and after what the draw left set.
+    void submit(graphics3d::MatrixStack& matrixStack, Clip& inForce);
+    /// Sets the scissor to `clip` unless `inForce` is already it, and records it there.
+    void scissor(const Clip& clip, Clip& inForce) const;
     /// Forgets everything recorded without drawing it.
     void discard();
 
@@ -74,10 +98,11 @@ private:
         float blue;
     };
 
-    // The kind and texture that a batch is drawn with.
+    // The kind, texture and clip that a batch is drawn with; clip 0 is the whole area.
     struct Key {
         Kind kind;
         graphics3d::Texture2D* texture;
+        std::uint32_t clip;
 
         bool operator==(const Key&) const = default;
     };
@@ -130,7 +155,10 @@ private:
         std::int32_t next;
     };
 
-    std::uint32_t keyOf(Kind kind, graphics3d::Texture2D* texture);
+    std::uint32_t keyOf(Kind kind, graphics3d::Texture2D* texture, std::uint32_t clip);
+    std::uint32_t clipIndex(const Clip& clip);
+    // Whether the area and the pixels next to it lie inside the clip.
+    static bool inside(const Area& area, const Clip& clip);
     void add(Kind kind, graphics3d::Texture2D* texture, std::uint32_t vertexCount);
     void put(float x, float y, float s, float t, const Color& color);
     void plan();
@@ -144,7 +172,7 @@ private:
                        std::int32_t item);
     bool overlapsRun(const ViewRecord& view) const;
     void enterRun(std::int32_t view);
-    void draw(graphics3d::MatrixStack& matrixStack);
+    void draw(graphics3d::MatrixStack& matrixStack, Clip& inForce);
 
     graphics::Transform<float> transform;
     // The open view's transform composed with the 2D pass's projection, as GL composes
@@ -155,6 +183,10 @@ private:
     std::vector<Vertex> vertices;
     std::vector<Primitive> primitives;
     std::vector<Key> keys;
+    // The clips of the views recorded, the whole area first.
+    std::vector<Clip> clips;
+    // The open view's clip.
+    std::uint32_t viewClip = 0;
     std::vector<ViewRecord> views;
     std::vector<Batch> batches;
     std::vector<Vertex> ordered;

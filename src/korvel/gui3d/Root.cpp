@@ -8,6 +8,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -23,29 +24,27 @@ bool hits(const graphics::Rect& frame, const graphics::Point& p) {
            p.y <= frame.y + frame.height;
 }
 
+// From the coordinates of the view's parent (the Root's at the top) to the view's.
 graphics::Point localPoint(const View& view, const graphics::Point& p) {
     const graphics::Rect& frame = view.getFrame();
     return view.getTransform().inverseMapPoint({p.x - frame.x, p.y - frame.y});
 }
 
-void followResize(View& view, float dx, float dy) {
-    std::uint32_t layout = view.getLayout();
-    graphics::Rect frame = view.getFrame();
-    bool left = (layout & View::AnchorLeft) != 0;
-    bool right = (layout & View::AnchorRight) != 0;
-    bool top = (layout & View::AnchorTop) != 0;
-    bool bottom = (layout & View::AnchorBottom) != 0;
-    if (left && right) {
-        frame.width += dx;
-    } else if (right) {
-        frame.x += dx;
+// From the Root's coordinates to the view's, through the views holding it.
+graphics::Point pointIn(const View& view, const graphics::Point& p) {
+    const View* parent = view.getParent();
+    return localPoint(view, parent != nullptr ? pointIn(*parent, p) : p);
+}
+
+// Every view of the list and, after each, the views inside it.
+template <typename Visit>
+void eachView(container::Chain<View>& list, Visit& visit) {
+    for (View* view : list) {
+        visit(view);
+        if (container::Chain<View>* children = view->getChildren(); children != nullptr) {
+            eachView(*children, visit);
+        }
     }
-    if (top && bottom) {
-        frame.height += dy;
-    } else if (bottom) {
-        frame.y += dy;
-    }
-    view.setFrame(frame);
 }
 
 // The rendering context, when a Root can serve the window it draws into from this thread.
@@ -142,7 +141,7 @@ bool Root::onResized(const graphics::Size& newSize) {
     if (dx != 0.0f || dy != 0.0f) {
         for (View* view : views) {
             if (view->getLayout() != 0) {
-                followResize(*view, dx, dy);
+                view->followResize(dx, dy);
             }
         }
     }
@@ -169,14 +168,30 @@ template <typename Offer>
 bool Root::offer(const graphics::Point& point, Offer offer) {
     const std::uint32_t before = changes;
     for (container::Chain<View>* layer : {&popups, &views}) {
-        for (View* view : *layer) {
-            if (!hits(view->getFrame(), point)) {
-                continue;
-            }
-            auto hold = object::Ref<View>::share(view);
-            if (offer(*view) || changes != before) {
-                return true;
-            }
+        if (offerIn(*layer, point, offer, before)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A view's children lie over it, so they are offered the point first; the parts of them
+// outside it are clipped away and hit nothing.
+template <typename Offer>
+bool Root::offerIn(container::Chain<View>& list, const graphics::Point& point, Offer& offer,
+                   std::uint32_t before) {
+    for (View* view : list) {
+        if (!hits(view->getFrame(), point)) {
+            continue;
+        }
+        auto hold = object::Ref<View>::share(view);
+        const graphics::Point local = localPoint(*view, point);
+        container::Chain<View>* children = view->getChildren();
+        if (children != nullptr && offerIn(*children, local, offer, before)) {
+            return true;
+        }
+        if (offer(*view, local) || changes != before) {
+            return true;
         }
     }
     return false;
@@ -184,7 +199,7 @@ bool Root::offer(const graphics::Point& point, Offer offer) {
 
 bool Root::onMouseMoved(const graphics::Point& point, unsigned state) {
     const std::uint32_t before = changes;
-    bool taken = offer(point, [&](View& view) {
+    bool taken = offer(point, [&](View& view, const graphics::Point& local) {
         if (&view != hover) {
             if (hover != nullptr) {
                 auto left = object::Ref<View>::share(std::exchange(hover, nullptr));
@@ -199,7 +214,7 @@ bool Root::onMouseMoved(const graphics::Point& point, unsigned state) {
                 return true;
             }
         }
-        return view.onMouseMoved(localPoint(view, point), state);
+        return view.onMouseMoved(local, state);
     });
     if (taken) {
         return true;
@@ -210,8 +225,8 @@ bool Root::onMouseMoved(const graphics::Point& point, unsigned state) {
 
 // A left press that a focusable view takes gives it the focus.
 bool Root::onMouseButton(const graphics::Point& point, unsigned state) {
-    return offer(point, [&](View& view) {
-        if (!view.onMouseButton(localPoint(view, point), state)) {
+    return offer(point, [&](View& view, const graphics::Point& local) {
+        if (!view.onMouseButton(local, state)) {
             return false;
         }
         if ((state & input::LeftDown) != 0 && view.root == this && view.takesFocus()) {
@@ -222,18 +237,26 @@ bool Root::onMouseButton(const graphics::Point& point, unsigned state) {
 }
 
 // The wheel goes to the view that has the pointer, or the one under it that took the last
-// move.
+// move, and from a view that does not take it to the one holding it.
 bool Root::onMouseWheel(float distance, unsigned state) {
-    View* over = capture != nullptr ? capture : hover;
-    if (over == nullptr) {
-        return false;
+    const std::uint32_t before = changes;
+    for (View* over = capture != nullptr ? capture : hover; over != nullptr;
+         over = over->getParent()) {
+        auto hold = object::Ref<View>::share(over);
+        if (over->onMouseWheel(distance, state)) {
+            return true;
+        }
+        if (changes != before) {
+            return false;
+        }
     }
-    auto hold = object::Ref<View>::share(over);
-    return over->onMouseWheel(distance, state);
+    return false;
 }
 
 bool Root::onMouseEntered(const graphics::Point& point, unsigned state) {
-    offer(point, [&](View& view) { return view.onMouseEntered(localPoint(view, point), state); });
+    offer(point, [&](View& view, const graphics::Point& local) {
+        return view.onMouseEntered(local, state);
+    });
     return true;
 }
 
@@ -243,16 +266,14 @@ bool Root::onMouseLeft() {
 }
 
 bool Root::notifyAllFirst() {
-    for (View* view : views) {
-        view->onNotifyFirst();
-    }
+    auto notify = [](View* view) { view->onNotifyFirst(); };
+    eachView(views, notify);
     return true;
 }
 
 bool Root::notifyAllSecond() {
-    for (View* view : views) {
-        view->onNotifySecond();
-    }
+    auto notify = [](View* view) { view->onNotifySecond(); };
+    eachView(views, notify);
     return true;
 }
 
@@ -282,21 +303,63 @@ bool Root::add(container::Chain<View>& layer, View* view) {
     ++changes;
     hoverStale = true;
     layer.append(view);
-    attach(view);
-    view->root = this;
-    view->context = &context;
     invalidate();
-    view->onAttached();
+    join(view);
     return true;
 }
 
-bool Root::removeView(View* view) {
-    if (view == nullptr || view->root != this || view->parent != nullptr) {
-        return false;
-    }
+void Root::adopt(View* view) {
+    ++changes;
+    hoverStale = true;
+    invalidate();
+    join(view);
+}
+
+void Root::disown(View* view) {
     auto hold = object::Ref<View>::share(view);
     ++changes;
     hoverStale = true;
+    leave(view);
+    invalidate();
+}
+
+// A hook that changes the views may have taken a child out of its list, so after one the
+// children are walked again, until none is left to do.
+template <typename Left, typename Step>
+void Root::eachChildLeft(View* view, Left left, Step step) {
+    container::Chain<View>* children = view->getChildren();
+    for (bool again = children != nullptr; again;) {
+        again = false;
+        const std::uint32_t before = changes;
+        for (View* child : *children) {
+            if (left(*child)) {
+                auto hold = object::Ref<View>::share(child);
+                step(child);
+                if (changes != before) {
+                    again = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// The views inside join after their holder.
+void Root::join(View* view) {
+    attach(view);
+    view->root = this;
+    view->context = &context;
+    view->onAttached();
+    eachChildLeft(
+        view, [&](const View& child) { return view->root == this && child.root == nullptr; },
+        [&](View* child) { join(child); });
+}
+
+// The views inside leave before their holder.
+void Root::leave(View* view) {
+    eachChildLeft(
+        view, [&](const View& child) { return child.root == this; },
+        [&](View* child) { leave(child); });
     if (view == focus) {
         focus = nullptr;
         view->onFocusLost();
@@ -312,6 +375,21 @@ bool Root::removeView(View* view) {
     view->root = nullptr;
     view->context = nullptr;
     detach(view);
+}
+
+void Root::viewsMoved() {
+    hoverStale = true;
+    invalidate();
+}
+
+bool Root::removeView(View* view) {
+    if (view == nullptr || view->root != this || view->parent != nullptr) {
+        return false;
+    }
+    auto hold = object::Ref<View>::share(view);
+    ++changes;
+    hoverStale = true;
+    leave(view);
     views.remove(view);
     popups.remove(view);
     invalidate();
@@ -349,18 +427,18 @@ bool Root::moveFocus(bool backwards) {
     View* before = nullptr;
     View* after = nullptr;
     bool passed = false;
-    for (container::Chain<View>* layer : {&views, &popups}) {
-        for (View* view : *layer) {
-            if (view == focus) {
-                passed = true;
-            } else if (view->takesFocus()) {
-                first = first != nullptr ? first : view;
-                last = view;
-                before = passed ? before : view;
-                after = passed && after == nullptr ? view : after;
-            }
+    auto visit = [&](View* view) {
+        if (view == focus) {
+            passed = true;
+        } else if (view->takesFocus()) {
+            first = first != nullptr ? first : view;
+            last = view;
+            before = passed ? before : view;
+            after = passed && after == nullptr ? view : after;
         }
-    }
+    };
+    eachView(views, visit);
+    eachView(popups, visit);
     View* next =
         backwards ? (before != nullptr ? before : last) : (after != nullptr ? after : first);
     return next != nullptr && setFocus(next);
@@ -423,22 +501,19 @@ void Root::setTheme(const Theme& newTheme) {
 void Root::draw() {
     framePending = false;
     context.begin();
-    auto w = static_cast<GLsizei>(size.width);
-    auto h = static_cast<GLsizei>(size.height);
     context.flush();
-    glScissor(0, graphics3d::Context::current()->frameBuffer.getHeight() - h, w, h);
+    context.pushClip({0.0f, 0.0f, std::trunc(size.width), std::trunc(size.height)});
     drawBackground();
-    drawLayer(views);
-    drawLayer(popups);
+    drawViews(views, changes);
+    drawViews(popups, changes);
     context.end();
 }
 
 // What views draw through the context alone is recorded and drawn merged; a view that draws
 // with GL itself first has everything before it drawn. A view that changes the views while it
 // draws ends the frame's drawing and asks for another.
-void Root::drawLayer(container::Chain<View>& layer) {
-    const std::uint32_t before = changes;
-    for (View* view : layer) {
+bool Root::drawViews(container::Chain<View>& list, std::uint32_t before) {
+    for (View* view : list) {
         auto hold = object::Ref<View>::share(view);
         if (view->drawsThroughContextOnly()) {
             context.beginRecordedView(view->getRootTransform());
@@ -453,9 +528,19 @@ void Root::drawLayer(container::Chain<View>& layer) {
         }
         if (changes != before) {
             invalidate();
-            return;
+            return false;
+        }
+        container::Chain<View>* children = view->getChildren();
+        if (children != nullptr && children->count() > 0) {
+            context.pushClip(view->getRootFrame());
+            const bool drawn = drawViews(*children, before);
+            context.popClip();
+            if (!drawn) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 void Root::forget(View* view) {
@@ -726,7 +811,7 @@ bool Root::toCapture(const gui::input::Event& event) {
         return false;
     }
     auto hold = object::Ref<View>::share(capture);
-    graphics::Point point = localPoint(*capture, signedPoint(event.point));
+    graphics::Point point = pointIn(*capture, signedPoint(event.point));
     if (event.kind == gui::input::Event::PointerMove) {
         capture->onMouseMoved(point, event.state);
     } else {

@@ -31,6 +31,11 @@ namespace korvel::gui3d {
 /// Escape closes the last one. A view may take the pointer while a mouse button is held
 /// (setCapture); the keyboard goes to the focus view, which a left press on a focusable view
 /// and Tab or Shift+Tab choose. A change of any view's look asks the OpenGL view for one frame.
+///
+/// The views inside a view that holds others (a Panel) are the Root's too: they are drawn
+/// after their holder and clipped to it, offered the pointer before it, and take hover,
+/// focus and capture as the Root's own views do; Tab goes through them in the holder's place.
+/// The Root's lists hold only views without a parent.
 class Root : public application::Messenger {
 public:
     /// Built on the thread of the hooked window, with the rendering context that draws into
@@ -63,13 +68,14 @@ public:
     virtual bool onMouseMoved(const graphics::Point& point, unsigned state);
     /// Offers a button press or release to the views under the pointer, popups first.
     virtual bool onMouseButton(const graphics::Point& point, unsigned state);
-    /// Hands a wheel turn to the view that has the pointer captured, or else the hover view.
+    /// Hands a wheel turn to the view that has the pointer captured, or else the hover view;
+    /// one that leaves it untaken passes it to the view holding it.
     virtual bool onMouseWheel(float distance, unsigned state);
     /// The pointer came into the OpenGL view: the view under it hears that it entered.
     virtual bool onMouseEntered(const graphics::Point& point, unsigned state);
     /// The pointer left the OpenGL view: the hover view hears that it left.
     virtual bool onMouseLeft();
-    /// Calls onNotifyFirst() on every view.
+    /// Calls onNotifyFirst() on every view, those inside others after their holder.
     virtual bool notifyAllFirst();
     /// Calls onNotifySecond() on every view.
     virtual bool notifyAllSecond();
@@ -141,12 +147,27 @@ public:
 
 private:
     friend class View;
+    friend class Panel;
 
-    // Offers `offer` each view that `point` hits, under a reference, the popup layer first,
-    // until it returns true or the views change; whether it stopped.
+    // Offers `offer` each view that `point` hits, with the point in the view's coordinates,
+    // under a reference, the popup layer first and the views inside another before it, until
+    // it returns true or the views change; whether it stopped.
     template <typename Offer>
     bool offer(const graphics::Point& point, Offer offer);
+    template <typename Offer>
+    bool offerIn(container::Chain<View>& list, const graphics::Point& point, Offer& offer,
+                 std::uint32_t before);
     bool add(container::Chain<View>& layer, View* view);
+    // A view put inside one of the Root's views joins the Root, with the views inside it.
+    void adopt(View* view);
+    // A view taken out of one of the Root's views leaves it, with the views inside it.
+    void disown(View* view);
+    void join(View* view);
+    void leave(View* view);
+    // Calls `step` on each child of `view` that `left` says is still to do.
+    template <typename Left, typename Step>
+    void eachChildLeft(View* view, Left left, Step step);
+    void viewsMoved();
     // A view going away while still in the Root is no longer focus, hover or capture.
     void forget(View* view);
     void endCapture(bool tellView);
@@ -166,7 +187,8 @@ private:
     // Forgets the presses that went to `view`.
     void forgetKeys(const View* view);
     void leaveHover();
-    void drawLayer(container::Chain<View>& layer);
+    // Draws the views of `list` and those inside them; false when a view changed the views.
+    bool drawViews(container::Chain<View>& list, std::uint32_t before);
 
     types::String name;
     graphics::Size size;

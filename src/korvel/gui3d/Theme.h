@@ -28,6 +28,10 @@ struct Theme {
     Color focusRing{0.35f, 0.65f, 1.0f, 0.0f};
     /// What controls fill behind their parts (a box, a track, a field).
     Color controlBackground{0.2f, 0.2f, 0.2f, 0.0f};
+    /// What a panel fills its bounds with.
+    Color panelBackground{0.14f, 0.14f, 0.14f, 0.0f};
+    /// The outline around a panel's bounds.
+    Color panelBorder{0.4f, 0.4f, 0.4f, 0.0f};
     /// Space between a control's edge and what it shows.
     float padding = 4.0f;
     /// The font of a control that has none of its own; without it such a control shows no

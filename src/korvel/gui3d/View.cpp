@@ -2,6 +2,10 @@
 
 #include "korvel/gui3d/Root.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+
 namespace korvel::gui3d {
 
 View::View(const graphics::Rect& frame)
@@ -122,6 +126,10 @@ graphics::Size View::getPreferredSize() const {
     return {};
 }
 
+container::Chain<View>* View::getChildren() {
+    return nullptr;
+}
+
 void View::invalidate() {
     if (root != nullptr) {
         root->invalidate();
@@ -146,6 +154,44 @@ void View::setFrame(const graphics::Rect& newFrame) {
 void View::setParent(View* view) {
     parent = view;
     updateTransform();
+}
+
+void View::followResize(float dx, float dy) {
+    const bool left = (layout & AnchorLeft) != 0;
+    const bool right = (layout & AnchorRight) != 0;
+    const bool top = (layout & AnchorTop) != 0;
+    const bool bottom = (layout & AnchorBottom) != 0;
+    graphics::Rect moved = frame;
+    if (left && right) {
+        moved.width += dx;
+    } else if (right) {
+        moved.x += dx;
+    }
+    if (top && bottom) {
+        moved.height += dy;
+    } else if (bottom) {
+        moved.y += dy;
+    }
+    setFrame(moved);
+}
+
+graphics::Rect View::getRootFrame() const {
+    const graphics::Transform<float>& m = rootTransform;
+    float left = std::numeric_limits<float>::max();
+    float top = left;
+    float right = std::numeric_limits<float>::lowest();
+    float bottom = right;
+    for (float x : {bounds.x, bounds.x + bounds.width}) {
+        for (float y : {bounds.y, bounds.y + bounds.height}) {
+            const float rootX = m.a * x + m.b * y + m.tx;
+            const float rootY = m.c * x + m.d * y + m.ty;
+            left = std::min(left, rootX);
+            right = std::max(right, rootX);
+            top = std::min(top, rootY);
+            bottom = std::max(bottom, rootY);
+        }
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 graphics::Transform<float> View::composedTransform() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvel/application/Handler.h"
+#include "korvel/container/Chain.h"
 #include "korvel/container/Chainable.h"
 #include "korvel/graphics/Geometry.h"
 #include "korvel/graphics/Transform.h"
@@ -12,9 +13,10 @@ namespace korvel::gui3d {
 class Context;
 class Root;
 
-/// An element of a 3D GUI: a rectangle in its Root's coordinates with a coordinate space of
-/// its own, and hooks for drawing and input that do nothing. Views do not nest; each sits
-/// directly in its Root's list.
+/// An element of a 3D GUI: a rectangle in its parent's coordinates (its Root's at the top)
+/// with a coordinate space of its own, and hooks for drawing and input that do nothing. A
+/// view sits directly in its Root's list, or in a view that holds others (a Panel), which is
+/// then its parent.
 class View : public application::Handler, public container::Chainable<View> {
 public:
     /// How a view follows a resize of its Root.
@@ -84,6 +86,9 @@ public:
     /// The size a layout gives the view when it can; (0, 0), the default, has the layout keep
     /// the frame's size at the time the view was added.
     virtual graphics::Size getPreferredSize() const;
+    /// The views inside this one, in drawing and input order, drawn after it and clipped to
+    /// its bounds; null, the default, for a view that holds none.
+    virtual container::Chain<View>* getChildren();
 
     /// Asks the Root for a frame because the view's look has changed; nothing while the view
     /// is in no Root.
@@ -97,6 +102,9 @@ public:
     void setFrame(const graphics::Rect& newFrame);
     /// Composes the root transform after `view`'s; a Root takes no view with a parent.
     void setParent(View* view);
+    /// Moves or stretches the frame by the anchor flags, after the parent's size has changed
+    /// by (dx, dy).
+    void followResize(float dx, float dy);
     /// Sets the anchor flags that say how the view follows its parent's size.
     void setLayout(std::uint32_t flags) { layout = flags; }
     /// Names the view.
@@ -118,6 +126,8 @@ public:
     const graphics::Transform<float>& getTransform() const { return transform; }
     /// From the view's coordinates to its Root's.
     const graphics::Transform<float>& getRootTransform() const { return rootTransform; }
+    /// The box around the view's bounds in its Root's coordinates.
+    graphics::Rect getRootFrame() const;
     /// Whether draw() draws only through the context, with no GL call of its own, so that the
     /// Root may merge what it draws with what other such views draw. A view is taken to draw
     /// with GL itself unless its class says otherwise.
