@@ -14,25 +14,33 @@
 
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace korvel::gui3d {
 namespace {
 
 // Counts what it is sent, without allocating. Attached to the Root, it is handed each
-// message at once, so that what routing allocates is all the controls' own.
+// message at once, so that what routing allocates is all the controls' own; a message's code
+// is its sender's place in `senders`.
 class CountingTarget : public application::Handler {
 public:
     bool handleMessage(application::Message* message) override {
         if (message->findParameter(Control::ValueParameter) == nullptr) {
             ++valueless;
         }
+        auto sender = static_cast<std::size_t>(message->what);
+        if (sender >= senders.size() || !senders[sender]->isEnabled()) {
+            ++fromDisabled;
+        }
         ++received;
         return true;
     }
 
+    std::vector<Control*> senders;
     long received = 0;
     long valueless = 0;
+    long fromDisabled = 0;
 };
 
 // Every kind of control in a grid that follows the window, their messages going to one
@@ -42,27 +50,33 @@ struct Controls {
         grid = object::Ref<Grid>::adopt(new Grid(3));
         grid->setSpacing(2);
         grid->setPadding({2, 2, 2, 2});
-        application::Message message{1, nullptr, &target};
+        auto message = [&] {
+            return application::Message{static_cast<std::int32_t>(target.senders.size()), nullptr,
+                                        &target};
+        };
         for (int g = 0; g < 2; ++g) {
             groups[g] = object::Ref<RadioGroup>::adopt(new RadioGroup());
         }
         for (int i = 0; i < 3; ++i) {
-            boxes[i] = place(new CheckBox({0, 0, 60, 20}, message, "Hi"), font);
+            boxes[i] = place(new CheckBox({0, 0, 60, 20}, message(), "Hi"), font, &target);
             if (i == 2) {
                 boxes[i]->setState(CheckBox::Mixed);
             }
             for (int g = 0; g < 2; ++g) {
                 radios[g][i] =
-                    place(new RadioButton({0, 0, 60, 20}, message, groups[g].get(), "H"), font);
+                    place(new RadioButton({0, 0, 60, 20}, message(), groups[g].get(), "H"), font,
+                          &target);
             }
         }
-        sliders[0] = place(new Slider({0, 0, 80, 20}, message, Slider::Horizontal), nullptr);
+        sliders[0] =
+            place(new Slider({0, 0, 80, 20}, message(), Slider::Horizontal), nullptr, &target);
         sliders[0]->setRange(0, 10);
         sliders[0]->setStep(3);
-        sliders[1] = place(new Slider({0, 0, 20, 60}, message, Slider::Vertical), nullptr);
+        sliders[1] =
+            place(new Slider({0, 0, 20, 60}, message(), Slider::Vertical), nullptr, &target);
         sliders[1]->setStep(0.5);
-        combos[0] = place(new ComboBox({0, 0, 70, 20}, message), font);
-        combos[1] = place(new ComboBox({0, 0, 70, 20}, message), font);
+        combos[0] = place(new ComboBox({0, 0, 70, 20}, message()), font, &target);
+        combos[1] = place(new ComboBox({0, 0, 70, 20}, message()), font, &target);
         for (int i = 0; i < 12; ++i) {
             combos[1]->addItem(std::string(static_cast<std::size_t>(i % 5 + 1), 'H').c_str());
         }
@@ -73,9 +87,14 @@ struct Controls {
     }
 
     template <typename T>
-    T* place(T* view, freetype::Font* font) {
+    T* place(T* view, freetype::Font* font, CountingTarget* target = nullptr) {
         if constexpr (requires { view->setFont(font); }) {
             view->setFont(font);
+        }
+        if constexpr (std::is_base_of_v<Control, T>) {
+            if (target != nullptr) {
+                target->senders.push_back(view);
+            }
         }
         root.addView(view);
         grid->add(view, Sizing::stretch(), Sizing::stretch());
@@ -123,6 +142,16 @@ struct Controls {
         if (focus != nullptr && focus->getRoot() != &root) {
             return "the focus is not one of the Root's views";
         }
+        for (View* view : {focus, root.getHover(), root.getCapture()}) {
+            if (view != nullptr && !view->isEnabled()) {
+                return "a disabled control has the focus, the hover or the pointer";
+            }
+        }
+        for (ComboBox* combo : combos) {
+            if (combo->isOpen() && !combo->isEnabled()) {
+                return "a disabled combo box is open";
+            }
+        }
         return nullptr;
     }
 
@@ -137,6 +166,9 @@ struct Controls {
     ProgressBar* progress = nullptr;
 };
 
+// Not a window message: the program enables or disables the control at `wParam`.
+constexpr UINT ToggleEnabled = WM_USER + 1;
+
 struct Step {
     UINT message = 0;
     WPARAM wParam = 0;
@@ -149,7 +181,7 @@ class RandomHands {
 public:
     explicit RandomHands(std::uint32_t seed) : random(seed) {}
 
-    Step next(int width, int height, bool resizes) {
+    Step next(int width, int height, bool resizes, int controls) {
         int roll = pick(0, 99);
         if (roll < 35) {
             if (left && pick(0, 5) == 0) {
@@ -173,6 +205,9 @@ public:
         if (roll < 66) {
             auto delta = static_cast<WORD>(static_cast<short>(pick(-2, 2) * WHEEL_DELTA));
             return {WM_MOUSEWHEEL, static_cast<WPARAM>(delta) << 16, at()};
+        }
+        if (roll < 68) {
+            return {ToggleEnabled, static_cast<WPARAM>(pick(0, controls - 1)), 0};
         }
         if (roll < 97) {
             static constexpr WPARAM keys[] = {VK_TAB,  VK_SPACE, VK_RETURN, VK_ESCAPE,
@@ -237,9 +272,13 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
         for (long i = 0; i < Steps; ++i) {
             RECT client{};
             GetClientRect(window->hwnd, &client);
-            Step step = hands.next(client.right, client.bottom, i < ResizingSteps);
+            Step step = hands.next(client.right, client.bottom, i < ResizingSteps,
+                                   static_cast<int>(target->senders.size()));
             std::uint64_t before = korvel::testing::heapAllocations();
-            if (step.message == WM_SIZE) {
+            if (step.message == ToggleEnabled) {
+                Control* control = target->senders[step.wParam];
+                control->setEnabled(!control->isEnabled());
+            } else if (step.message == WM_SIZE) {
                 SetWindowPos(window->hwnd, nullptr, 0, 0, static_cast<int>(step.wParam),
                              static_cast<int>(step.lParam), SWP_NOMOVE | SWP_NOZORDER);
             } else {
@@ -275,6 +314,7 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
         EXPECT_GT(opens, 0) << "the list never opened";
         EXPECT_GT(target->received, 0) << "no control ever changed";
         EXPECT_EQ(target->valueless, 0) << "a change was sent without its value";
+        EXPECT_EQ(target->fromDisabled, 0) << "a disabled control sent its message";
         root.reset();
     }
 }

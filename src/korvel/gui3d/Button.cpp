@@ -64,7 +64,9 @@ bool Button::draw() {
         context->setFontMap(fontMap);
         labelExtent = context->measureText(label.c_str());
     }
-    const Colors& current = look.button[buttonState];
+    const Colors current =
+        enabled ? look.button[buttonState]
+                : Colors{look.disabled.text, look.disabled.fill, look.disabled.outline};
     useColor(*context, current.fill);
     context->fillRect(bounds);
     useColor(*context, current.outline);

@@ -49,7 +49,7 @@ void CheckBox::drawIndicator(const graphics::Rect& square, const Theme& look) {
         mark.y = square.y + std::round((square.height - bar) * 0.5f);
         mark.height = bar;
     }
-    const Color& accent = look.button[2].fill;
+    const Color& accent = enabled ? look.button[2].fill : look.disabled.mark;
     useColor(*context, accent);
     context->fillRect(mark);
 }

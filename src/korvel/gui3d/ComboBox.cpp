@@ -45,12 +45,14 @@ bool ComboBox::draw() {
     }
     const Theme& look = getTheme();
     fit();
-    useColor(*context, look.controlBackground);
+    useColor(*context, enabled ? look.controlBackground : look.disabled.fill);
     context->fillRect(bounds);
-    useColor(*context, look.button[pointerOver || isOpen() ? 1 : 0].outline);
+    useColor(*context, enabled ? look.button[pointerOver || isOpen() ? 1 : 0].outline
+                               : look.disabled.outline);
     context->strokeRect(bounds);
-    const Color& arrow = look.button[0].text;
-    useColor(*context, arrow);
+    // The arrow is drawn in the text's colour.
+    const Color& ink = enabled ? look.button[0].text : look.disabled.text;
+    useColor(*context, ink);
     float left = bounds.x + bounds.width - look.padding - ArrowWidth;
     float top = bounds.y + std::round((bounds.height - ArrowWidth * 0.5f) * 0.5f);
     for (float row = 0.0f; row < ArrowWidth * 0.5f; row += 1.0f) {
@@ -60,8 +62,7 @@ bool ComboBox::draw() {
     const FontMetrics& metrics = shown.getMetrics();
     float middle = (bounds.height - metrics.getAscent() - metrics.getDescent()) * 0.5f;
     shown.draw(*context,
-               {bounds.x + look.padding, std::round(bounds.y + middle + metrics.getAscent())},
-               look.button[0].text);
+               {bounds.x + look.padding, std::round(bounds.y + middle + metrics.getAscent())}, ink);
     return true;
 }
 
@@ -97,6 +98,13 @@ bool ComboBox::onMouseEntered(const graphics::Point&, unsigned) {
 bool ComboBox::onMouseLeft() {
     pointerOver = false;
     invalidate();
+    return true;
+}
+
+bool ComboBox::onEnabledChanged() {
+    if (!enabled) {
+        close();
+    }
     return true;
 }
 
@@ -144,7 +152,7 @@ bool ComboBox::isOpen() const {
 }
 
 bool ComboBox::open() {
-    if (items.empty() || root == nullptr || isOpen()) {
+    if (items.empty() || root == nullptr || !enabled || isOpen()) {
         return false;
     }
     // The popup layer is in the Root's coordinates, the box's frame in its parent's.

@@ -37,6 +37,8 @@ public:
     bool onMouseEntered(const graphics::Point& point, unsigned state) override;
     bool onMouseLeft() override;
     bool onDetached() override;
+    /// A disabled box closes its list.
+    bool onEnabledChanged() override;
 
     /// Appended; the first item added becomes the choice.
     void addItem(const char* text);
@@ -44,7 +46,7 @@ public:
     void setFont(freetype::Font* newFont);
     /// Sends nothing; an index out of the list chooses nothing (-1).
     void setCurrent(int index);
-    /// False when the box is empty, in no Root or open already.
+    /// False when the box is empty, disabled, in no Root or open already.
     bool open();
     /// Closes the open list.
     void close();

@@ -26,7 +26,7 @@ types::String Control::getClassName() const {
 }
 
 bool Control::takesFocus() const {
-    return true;
+    return enabled;
 }
 
 bool Control::onClicked() {
@@ -67,6 +67,23 @@ bool Control::deliver(application::Message& copy) {
     return messenger->postMessage(target, queued);
 }
 
+bool Control::onEnabledChanged() {
+    return true;
+}
+
+void Control::setEnabled(bool enable) {
+    if (enable == enabled) {
+        return;
+    }
+    auto hold = object::Ref<Control>::share(this);
+    enabled = enable;
+    if (!enabled && root != nullptr) {
+        root->withdrawInput(this);
+    }
+    onEnabledChanged();
+    invalidate();
+}
+
 void Control::setOnClick(std::function<void()> function) {
     onClick = std::move(function);
     runningOnClick = false;
@@ -94,7 +111,6 @@ void Control::drawFocusRing() {
     }
     const Theme& look = getTheme();
     const float inset = look.padding * 0.5f;
-    context->setColor(look.focusRing);
     context->setColor(look.focusRing);
     glColor3f(look.focusRing.red, look.focusRing.green, look.focusRing.blue);
     context->strokeRect({bounds.x + inset, bounds.y + inset, bounds.width - 2.0f * inset,

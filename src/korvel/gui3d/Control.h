@@ -10,7 +10,9 @@
 namespace korvel::gui3d {
 
 /// An interactive view: it takes the keyboard focus, carries a message and has a click hook,
-/// which by default runs the click function and sends the message to its target.
+/// which by default runs the click function and sends the message to its target. A disabled
+/// control draws in its theme's disabled colours and takes no input: the Root passes it over
+/// for the pointer, the keys, the focus and Tab, so the user can send nothing through it.
 class Control : public View {
 public:
     /// The parameter name under which a control that carries a value (a check box's state, a
@@ -24,6 +26,7 @@ public:
     ~Control() override;
 
     types::String getClassName() const override;
+    /// While enabled.
     bool takesFocus() const override;
 
     /// Runs the click function, then hands a copy of the message, sharing its parameters, to
@@ -31,7 +34,13 @@ public:
     /// thread of the messenger the target is attached to, queued for that thread otherwise.
     /// Without a target there is nothing to send; false when the target cannot take it.
     virtual bool onClicked();
+    /// Hook: the control has been enabled or disabled, after the Root has taken away what a
+    /// disabled control may not keep.
+    virtual bool onEnabledChanged();
 
+    /// A disabled control loses the focus, the pointer it holds and the hover at once, each
+    /// told by its hook as usual.
+    void setEnabled(bool enable);
     /// Run on the Root's thread by each click; may be replaced from inside itself.
     void setOnClick(std::function<void()> function);
     /// A look of the control's own instead of its Root's theme.

@@ -68,7 +68,14 @@ bool RadioButton::step(int key) {
     } else {
         return false;
     }
-    RadioButton* next = group->neighbour(this, steps);
+    // Disabled members are passed over.
+    RadioButton* next = this;
+    for (std::size_t i = 0; i < group->count(); ++i) {
+        next = group->neighbour(next, steps);
+        if (next == nullptr || next->isEnabled()) {
+            break;
+        }
+    }
     if (next == nullptr || next == this) {
         return true;
     }
@@ -93,13 +100,17 @@ void RadioButton::onActivated() {
 // An outer ring in the outline's colour round the background, and the accent's dot when
 // selected.
 void RadioButton::drawIndicator(const graphics::Rect& square, const Theme& look) {
-    const Color& ring =
-        isPressed() || isPointerOver() ? look.button[1].outline : look.button[0].outline;
-    const Color& inside = isPressed() ? look.button[1].fill : look.controlBackground;
+    const Color& ring = !enabled                         ? look.disabled.outline
+                        : isPressed() || isPointerOver() ? look.button[1].outline
+                                                         : look.button[0].outline;
+    const Color& inside = !enabled      ? look.disabled.fill
+                          : isPressed() ? look.button[1].fill
+                                        : look.controlBackground;
     fillDisc(*context, square, square.width, ring);
     fillDisc(*context, square, square.width - 2.0f, inside);
     if (isSelected() && square.width > 8.0f) {
-        fillDisc(*context, square, square.width - 8.0f, look.button[2].fill);
+        fillDisc(*context, square, square.width - 8.0f,
+                 enabled ? look.button[2].fill : look.disabled.mark);
     }
 }
 

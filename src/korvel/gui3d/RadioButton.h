@@ -8,7 +8,7 @@ namespace korvel::gui3d {
 
 /// A round indicator with a label, one of a group of which exactly one is selected. A click
 /// or Space selects it; the arrow keys select the previous (Left, Up) or next (Right, Down)
-/// member of the group, wrapping, and give it the focus. The radio button the user selects
+/// enabled member of the group, wrapping, and give it the focus. The radio button the user selects
 /// sends its message with its place in the group as its value.
 class RadioButton : public Toggle {
 public:

@@ -181,7 +181,7 @@ template <typename Offer>
 bool Root::offerIn(container::Chain<View>& list, const graphics::Point& point, Offer& offer,
                    std::uint32_t before) {
     for (View* view : list) {
-        if (!hits(view->getFrame(), point)) {
+        if (!view->isEnabled() || !hits(view->getFrame(), point)) {
             continue;
         }
         auto hold = object::Ref<View>::share(view);
@@ -403,7 +403,7 @@ void Root::closePopups() {
 }
 
 bool Root::setFocus(View* view) {
-    if (view != nullptr && view->root != this) {
+    if (view != nullptr && (view->root != this || !view->isEnabled())) {
         return false;
     }
     if (view == focus) {
@@ -445,7 +445,7 @@ bool Root::moveFocus(bool backwards) {
 }
 
 bool Root::setCapture(View* view) {
-    if (view == nullptr || view->root != this || heldButtons == 0) {
+    if (view == nullptr || view->root != this || !view->isEnabled() || heldButtons == 0) {
         return false;
     }
     if (capture != nullptr && capture != view) {
@@ -462,6 +462,25 @@ bool Root::releaseCapture() {
     }
     endCapture(true);
     return true;
+}
+
+void Root::withdrawInput(View* view) {
+    if (view == nullptr || view->root != this) {
+        return;
+    }
+    auto hold = object::Ref<View>::share(view);
+    if (view == focus) {
+        setFocus(nullptr);
+    }
+    if (view == capture) {
+        endCapture(true);
+    }
+    if (view == hover) {
+        hover = nullptr;
+        view->onMouseLeft();
+    }
+    // The next press looks again for what is under the pointer.
+    hoverStale = true;
 }
 
 void Root::endCapture(bool tellView) {

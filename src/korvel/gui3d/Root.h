@@ -92,17 +92,21 @@ public:
     /// Removes every view of the popup layer, last first.
     void closePopups();
     /// Keyboard input goes to `view`, or to the Root itself for null; the view losing the
-    /// focus is told, then the one gaining it. False for a view that is not in this Root.
+    /// focus is told, then the one gaining it. False for a view that is not in this Root or
+    /// is disabled.
     bool setFocus(View* view);
     /// The focus goes to the next focusable view after the focus view in list order (the
     /// popup layer after the others), or the previous one, wrapping; false when none takes it.
     bool moveFocus(bool backwards);
     /// Until the mouse buttons are up again, moves and button events go to `view` alone, in
-    /// its coordinates, wherever the pointer is. False unless `view` is in this Root and a
-    /// mouse button is held.
+    /// its coordinates, wherever the pointer is. False unless `view` is in this Root, enabled,
+    /// and a mouse button is held.
     bool setCapture(View* view);
     /// Frees the pointer a view took; the view hears onCaptureLost(). False when none had it.
     bool releaseCapture();
+    /// A view that stops taking input keeps none: it loses the focus (onFocusLost()), the
+    /// pointer it took (onCaptureLost()) and the hover (onMouseLeft()).
+    void withdrawInput(View* view);
     /// Asks the OpenGL view's window for a frame; any number of asks before it is drawn give
     /// one frame.
     void invalidate();

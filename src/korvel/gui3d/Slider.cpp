@@ -49,13 +49,13 @@ bool Slider::draw() {
         track.x += std::round((bounds.width - TrackThickness) * 0.5f);
         track.width = std::min(TrackThickness, bounds.width);
     }
-    useColor(*context, look.controlBackground);
+    useColor(*context, enabled ? look.controlBackground : look.disabled.fill);
     context->fillRect(track);
     const ButtonColors& thumbColors = look.button[dragging ? 2 : pointerOver ? 1 : 0];
     graphics::Rect thumb = getThumb();
-    useColor(*context, thumbColors.fill);
+    useColor(*context, enabled ? thumbColors.fill : look.disabled.mark);
     context->fillRect(thumb);
-    useColor(*context, thumbColors.outline);
+    useColor(*context, enabled ? thumbColors.outline : look.disabled.outline);
     context->strokeRect(thumb);
     drawFocusRing();
     return true;

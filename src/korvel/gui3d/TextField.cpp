@@ -157,9 +157,9 @@ bool TextField::draw() {
     if (current != measuredFont) {
         relayout();
     }
-    useColor(*context, look.controlBackground);
+    useColor(*context, enabled ? look.controlBackground : look.disabled.fill);
     context->fillRect(bounds);
-    useColor(*context, look.button[isFocused() ? 1 : 0].outline);
+    useColor(*context, enabled ? look.button[isFocused() ? 1 : 0].outline : look.disabled.outline);
     context->strokeRect(bounds);
     drawFocusRing();
     if (current != mappedFont && fontMap != nullptr) {
@@ -193,7 +193,7 @@ bool TextField::draw() {
         if (!placeholder.empty() && !isFocused()) {
             std::string fitted;
             FontMetrics(current).fit(placeholder.c_str(), right - left, false, fitted);
-            useColor(*context, look.button[1].outline);
+            useColor(*context, enabled ? look.button[1].outline : look.disabled.text);
             context->drawText({left, baseline}, fitted.c_str());
         }
     } else {
@@ -210,7 +210,7 @@ bool TextField::draw() {
         if (last > first) {
             const std::size_t end = last < shownStarts.size() ? shownStarts[last] : shown.size();
             std::string visible = shown.substr(shownStarts[first], end - shownStarts[first]);
-            useColor(*context, look.button[0].text);
+            useColor(*context, enabled ? look.button[0].text : look.disabled.text);
             context->drawText({left + pens[first] - scroll, baseline}, visible.c_str());
         }
     }

@@ -16,6 +16,18 @@ struct ButtonColors {
     Color outline;
 };
 
+/// The colours of a disabled control, whatever its state.
+struct DisabledColors {
+    /// Its text and the arrow of a combo box.
+    Color text;
+    /// Its inside: a button's face, a box, a track, a field.
+    Color fill;
+    /// Its outline.
+    Color outline;
+    /// What shows its value: a check mark, a radio button's dot, a slider's thumb.
+    Color mark;
+};
+
 /// How controls look: a Root holds one for all its controls, and a control may have its own.
 struct Theme {
     /// By button state: normal, pointer over it, pressed.
@@ -32,6 +44,11 @@ struct Theme {
     Color panelBackground{0.14f, 0.14f, 0.14f, 0.0f};
     /// The outline around a panel's bounds.
     Color panelBorder{0.4f, 0.4f, 0.4f, 0.0f};
+    /// How a disabled control looks.
+    DisabledColors disabled = {{0.5f, 0.5f, 0.5f, 0.0f},
+                               {0.15f, 0.15f, 0.15f, 0.0f},
+                               {0.25f, 0.25f, 0.25f, 0.0f},
+                               {0.4f, 0.4f, 0.4f, 0.0f}};
     /// Space between a control's edge and what it shows.
     float padding = 4.0f;
     /// The font of a control that has none of its own; without it such a control shows no

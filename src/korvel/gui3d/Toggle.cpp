@@ -38,15 +38,18 @@ bool Toggle::draw() {
     fit();
     drawIndicator(getIndicator(), look);
     drawFocusRing();
-    line.draw(*context, getBaseline(), look.button[0].text);
+    line.draw(*context, getBaseline(), enabled ? look.button[0].text : look.disabled.text);
     return true;
 }
 
 void Toggle::drawFrame(const graphics::Rect& square, const Theme& look) {
-    useColor(*context, isPressed() ? look.button[1].fill : look.controlBackground);
+    useColor(*context, !enabled      ? look.disabled.fill
+                       : isPressed() ? look.button[1].fill
+                                     : look.controlBackground);
     context->fillRect(square);
-    useColor(*context,
-             isPressed() || pointerOver ? look.button[1].outline : look.button[0].outline);
+    useColor(*context, !enabled                     ? look.disabled.outline
+                       : isPressed() || pointerOver ? look.button[1].outline
+                                                    : look.button[0].outline);
     context->strokeRect(square);
 }
 

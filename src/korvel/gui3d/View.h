@@ -95,6 +95,9 @@ public:
     void invalidate();
     /// Whether the view has its Root's keyboard focus.
     bool isFocused() const;
+    /// Whether the view takes input: the pointer, the keys, the focus. Views do; a control
+    /// can be disabled (Control::setEnabled), and the Root then passes it over.
+    bool isEnabled() const { return enabled; }
 
     /// To be called after the frame has changed.
     void frameChanged();
@@ -155,6 +158,8 @@ protected:
     graphics::Transform<float> rootTransform;
     /// The anchor flags.
     std::uint32_t layout = 0;
+    /// Whether the view takes input.
+    bool enabled = true;
 
 private:
     bool contextOnly = false;
