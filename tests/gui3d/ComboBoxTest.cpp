@@ -123,6 +123,43 @@ TEST_F(Gui3dComboBox, ThePointerAndKeysChooseEnterOrAClickTakesEscapeOrOutsideKe
     }
 }
 
+TEST_F(Gui3dComboBox, TheClosedBoxsArrowsHomeAndEndChooseAndSendEachChoice) {
+    ComboBox* box = make(4);
+    ASSERT_TRUE(root->setFocus(box));
+    struct Case {
+        unsigned long key;
+        int current;
+    };
+    for (const Case& c :
+         {Case{testing::KeyDown, 1}, Case{testing::KeyDown, 2}, Case{testing::KeyDown, 3},
+          Case{testing::KeyDown, 3}, Case{testing::KeyUp, 2}, Case{testing::KeyHome, 0},
+          Case{testing::KeyUp, 0}, Case{testing::KeyEnd, 3}}) {
+        tap(c.key);
+        EXPECT_EQ(box->getCurrent(), c.current) << "key 0x" << std::hex << c.key;
+        EXPECT_FALSE(box->isOpen());
+    }
+    show();
+    EXPECT_STREQ(box->getShown().getShown(), "HHHH") << "the box shows its new choice";
+    EXPECT_THAT(values(), ElementsAre(1, 2, 3, 2, 0, 3)) << "each change once, at the ends none";
+    for (const testing::Received& r : looper.taken()) {
+        EXPECT_EQ(r.thread, looper.getThread());
+    }
+
+    keyDown(testing::KeyAltLeft);
+    tap(testing::KeyUp);
+    keyUp(testing::KeyAltLeft);
+    ASSERT_TRUE(box->isOpen()) << "Alt+Up opens the list too";
+    EXPECT_EQ(box->getCurrent(), 3);
+    tap(testing::KeyEscape);
+
+    ComboBox* empty = make(0, {20, 100, 120, 24});
+    ASSERT_TRUE(root->setFocus(empty));
+    tap(testing::KeyDown);
+    tap(testing::KeyEnd);
+    EXPECT_EQ(empty->getCurrent(), -1) << "an empty box has nothing to choose";
+    EXPECT_EQ(looper.taken().size(), 6u);
+}
+
 // Twenty items under a box at the top: eight rows show, from y 20.
 TEST_F(Gui3dComboBox, ALongListOpensWithTheChoiceInViewAndScrolls) {
     ComboBox* box = make(20, {20, 0, 120, 20});

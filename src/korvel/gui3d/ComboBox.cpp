@@ -73,11 +73,46 @@ bool ComboBox::onResized(const graphics::Size&) {
 }
 
 bool ComboBox::onKeyDown(int key) {
-    bool alt = (gui::input::keyModifiers() & (gui::input::LeftAlt | gui::input::RightAlt)) != 0;
-    if (key == VK_SPACE || (key == VK_DOWN && alt)) {
+    if (key == VK_SPACE || ((key == VK_DOWN || key == VK_UP) && altHeld())) {
         open();
+    } else {
+        choose(key);
     }
     return true;
+}
+
+bool ComboBox::onKeyRepeat(int key) {
+    if (!altHeld()) {
+        choose(key);
+    }
+    return true;
+}
+
+bool ComboBox::altHeld() {
+    return (gui::input::keyModifiers() & (gui::input::LeftAlt | gui::input::RightAlt)) != 0;
+}
+
+void ComboBox::choose(int key) {
+    const int last = count() - 1;
+    if (last < 0) {
+        return;
+    }
+    switch (key) {
+    case VK_UP:
+        take(std::max(current - 1, 0));
+        break;
+    case VK_DOWN:
+        take(std::min(current + 1, last));
+        break;
+    case VK_HOME:
+        take(0);
+        break;
+    case VK_END:
+        take(last);
+        break;
+    default:
+        break;
+    }
 }
 
 bool ComboBox::onMouseButton(const graphics::Point&, unsigned state) {

@@ -13,9 +13,11 @@ class ComboList;
 
 /// The current choice of a list, with an arrow. A click, Space or Alt+Down opens the list in
 /// the Root's popup layer below the box (above it when there is no room below), rows as high
-/// as the box and at most `VisibleRows` of them at a time. There the pointer and Up and Down
-/// choose, Enter or a click takes the choice, which the box sends as its value (the item's
-/// place); Escape or a press outside closes the list and keeps the old choice. The wheel
+/// as the box and at most `VisibleRows` of them at a time; so does Alt+Up. There the pointer
+/// and Up and Down choose, Enter or a click takes the choice, which the box sends as its value
+/// (the item's place); Escape or a press outside closes the list and keeps the old choice.
+/// With the list closed, Up and Down take the item before or after the choice (no further
+/// than the ends), Home and End the first and the last, and each sends its new choice. The wheel
 /// scrolls a long list, which opens with the current choice in view. An empty box opens no
 /// list and its choice is -1.
 class ComboBox : public ValueControl {
@@ -33,6 +35,7 @@ public:
     bool draw() override;
     bool onResized(const graphics::Size& size) override;
     bool onKeyDown(int key) override;
+    bool onKeyRepeat(int key) override;
     bool onMouseButton(const graphics::Point& point, unsigned state) override;
     bool onMouseEntered(const graphics::Point& point, unsigned state) override;
     bool onMouseLeft() override;
@@ -73,6 +76,10 @@ private:
 
     // The list took the item at `index`: the list closes and a new choice is sent.
     void take(int index);
+    // Up and Down choose the item before or after the choice, Home and End the first and the
+    // last, without opening the list.
+    void choose(int key);
+    static bool altHeld();
     void fit();
 
     std::vector<std::unique_ptr<TextLine>> items;
