@@ -37,14 +37,12 @@ inline std::string demoAsset(const char* file) {
     return std::string(KORVEL_SOURCE_DIR) + "/demo/assets/" + file;
 }
 
-// A font from demo/assets, 32 pixels unless asked otherwise; the caller owns it.
+// A font from demo/assets, 32 pixels unless asked otherwise, knowing its file as the
+// demonstration's fonts do; the caller owns it.
 inline freetype::Font* loadDemoFont(const char* file, float pixels = 32.0f) {
     freetype::Descriptor request;
     request.size = {pixels, pixels};
-    io::SystemFile* opened = io::SystemFile::open(demoAsset(file).c_str(), io::SystemFile::Read);
-    freetype::Font* font = freetype::FontFactory::loadFont(request, *opened);
-    opened->release();
-    return font;
+    return freetype::FontFactory::loadFont(request, demoAsset(file).c_str());
 }
 
 // The demonstration's picture as its texture, with GL-made mipmaps; the caller owns it.

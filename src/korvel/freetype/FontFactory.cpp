@@ -428,9 +428,13 @@ Font* FontFactory::getFont(const Descriptor& descriptor) {
     if (best == nullptr) {
         throw NoMatchException("there is no font file to choose from");
     }
-    object::Ref<io::SystemFile> file = openForReading(best->path.c_str());
-    Font* font = loadFont(descriptor, *file);
-    font->path = best->path;
+    return loadFont(descriptor, best->path.c_str());
+}
+
+Font* FontFactory::loadFont(const Descriptor& request, const char* path) {
+    object::Ref<io::SystemFile> file = openForReading(path);
+    Font* font = loadFont(request, *file);
+    font->path = path;
     return font;
 }
 

@@ -57,6 +57,10 @@ public:
     /// FreetypeException when the file is no font and FormatException when its glyphs are
     /// too large for an atlas.
     static Font* loadFont(const Descriptor& request, io::SystemFile& file);
+    /// Rasterises the font file at `path` as the other loadFont does, and gives the font its
+    /// path, so that the 3D GUI can shape its text and draw any glyph of it. Throws the
+    /// file's IOException when it cannot be opened.
+    static Font* loadFont(const Descriptor& request, const char* path);
 
     /// Always empty or ending in a backslash.
     const types::String& getDirectory() const { return directory; }
