@@ -77,6 +77,17 @@ TEST_F(ShaperTest, LigaturesReplaceTheLettersTheFontJoins) {
     }
 }
 
+TEST_F(ShaperTest, AFeatureTurnedOffStaysOffUntilTurnedOnAgain) {
+    shaper->setFeature("liga", false);
+    EXPECT_EQ(shape(*shaper, "ffi").glyphs.size(), 3u);
+    EXPECT_EQ(shape(*shaper, "AV").glyphs.size(), 2u);
+    shaper->setFeature("liga", true);
+    EXPECT_EQ(shape(*shaper, "ffi").glyphs.size(), 1u);
+    for (const char* bad : {"", "lig", "ligat"}) {
+        EXPECT_THROW(shaper->setFeature(bad, false), freetype::FormatException) << bad;
+    }
+}
+
 TEST_F(ShaperTest, MarksSitOnTheirBases) {
     // With a precomposed letter in the font, e and the combining acute become that letter.
     const ShapedLine composed = shape(*shaper, "e\u0301");

@@ -1,14 +1,5 @@
 #include "korvel/gui3d/FontText.h"
 
-#include "korvel/freetype/FreetypeException.h"
-#include "korvel/text/Face.h"
-#include "korvel/text/FontLocator.h"
-#include "korvel/text/FontSet.h"
-#include "korvel/text/Shaper.h"
-
-#include <algorithm>
-#include <string>
-
 namespace korvel::gui3d {
 
 namespace {
@@ -19,14 +10,6 @@ std::unique_ptr<freetype::Font::Attachment> make(const freetype::Font& font) {
 
 std::uint64_t keyOf(std::uint32_t face, std::uint32_t glyph) {
     return std::uint64_t{face} << 32 | glyph;
-}
-
-// The font factory joins its paths with the Windows separator, which FreeType reads on
-// Windows only; the other one serves both.
-std::string fileOf(const freetype::Font& font) {
-    std::string path = font.getPath().c_str();
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
 }
 
 } // namespace
@@ -40,26 +23,12 @@ FontText::FontText(const freetype::Font& font) : font(font) {
         codes[font.getGlyphIndex(static_cast<unsigned char>(code))] =
             static_cast<std::uint8_t>(code);
     }
-    if (font.getPath().length() == 0) {
-        return;
-    }
-    try {
-        auto face = object::Ref<text::Face>::adopt(
-            new text::Face(fileOf(font).c_str(), 0, font.getDescriptor().size.height));
-        auto locator = object::Ref<text::FontLocator>::adopt(new text::FontLocator());
-        auto fonts =
-            object::Ref<text::FontSet>::adopt(new text::FontSet(face.get(), locator.get()));
-        auto shaper = object::Ref<text::Shaper>::adopt(new text::Shaper(fonts.get()));
-        cache = object::Ref<text::ShapeCache>::adopt(new text::ShapeCache(shaper.get()));
-    } catch (const freetype::FreetypeException&) {
-        // The file changed or went since the font was read; its records still serve.
-        cache = {};
-    }
+    shaping = openShaping(font);
 }
 
 std::uint64_t FontText::getShapedCount() {
     std::lock_guard<std::mutex> hold(lock);
-    return cache ? cache->getShapedCount() : 0;
+    return shapedCount();
 }
 
 void FontText::layOutCodes(std::string_view text, types::TextEncoding encoding) {
@@ -82,8 +51,10 @@ void FontText::layOutCodes(std::string_view text, types::TextEncoding encoding) 
 
 const text::ShapedLine& FontText::Session::line(std::string_view text,
                                                 types::TextEncoding encoding) {
-    if (encoding == types::TextEncoding::Utf8 && owner.cache) {
-        return owner.cache->get(text, encoding);
+    if (encoding == types::TextEncoding::Utf8) {
+        if (const text::ShapedLine* shaped = owner.shape(text); shaped != nullptr) {
+            return *shaped;
+        }
     }
     owner.layOutCodes(text, encoding);
     return owner.codeLine;
@@ -119,16 +90,11 @@ FontText::Ink FontText::Session::ink(const text::ShapedGlyph& glyph) {
 }
 
 bool FontText::Session::render(std::uint32_t face, std::uint32_t glyph, text::GlyphImage& image) {
-    if (!owner.cache || face == codeFace) {
+    if (face == codeFace || !owner.renderGlyph(face, glyph, image)) {
         image = {};
         return false;
     }
-    text::FontSet& fonts = owner.cache->getShaper().getFonts();
-    if (face >= fonts.getCount()) {
-        image = {};
-        return false;
-    }
-    return fonts.getFace(face).render(glyph, image);
+    return true;
 }
 
 } // namespace korvel::gui3d

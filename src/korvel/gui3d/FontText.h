@@ -3,11 +3,11 @@
 #include "korvel/freetype/Font.h"
 #include "korvel/object/Ref.h"
 #include "korvel/text/GlyphImage.h"
-#include "korvel/text/ShapeCache.h"
 #include "korvel/text/ShapedLine.h"
 #include "korvel/types/Utf8Reader.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -18,8 +18,10 @@ namespace korvel::gui3d {
 /// fallback faces found through fontconfig for characters it lacks, and the shaped lines are
 /// cached, so text drawn again unchanged is not shaped again. Latin1 lays out each byte with
 /// the font's own glyph record of that code, unshaped, as the font's 256 codes were always
-/// drawn. Kept with its font (Font::getAttachment), so every view and font map of the font
-/// shares one cache; the font's faces are used through a Session, which holds its lock.
+/// drawn. A build without korvel_text lays UTF-8 out from the font's own records too,
+/// characters beyond them as '?'. Kept with its font (Font::getAttachment), so every view and font
+/// map of the font shares one cache; the font's faces are used through a Session, which holds its
+/// lock.
 class FontText : public freetype::Font::Attachment {
 public:
     /// The face of glyphs that are the font's own records, the glyph being the code.
@@ -76,11 +78,22 @@ public:
     std::uint64_t getShapedCount();
 
 private:
+    // The faces and shaped lines of a font whose file could be opened for shaping.
+    struct Shaping;
+    struct ShapingDeleter {
+        void operator()(Shaping* shaping) const;
+    };
+    using ShapingPointer = std::unique_ptr<Shaping, ShapingDeleter>;
+    static ShapingPointer openShaping(const freetype::Font& font);
+    // The shaped line of `text`, or null without shaping.
+    const text::ShapedLine* shape(std::string_view text);
+    bool renderGlyph(std::uint32_t face, std::uint32_t glyph, text::GlyphImage& image);
+    std::uint64_t shapedCount() const;
     void layOutCodes(std::string_view text, types::TextEncoding encoding);
 
     const freetype::Font& font;
     std::mutex lock;
-    object::Ref<text::ShapeCache> cache;
+    ShapingPointer shaping;
     // Lines of the font's own records, laid out again on each request, which costs no more
     // than finding them would.
     text::ShapedLine codeLine;

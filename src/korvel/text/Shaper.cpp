@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace korvel::text {
@@ -60,12 +61,29 @@ struct Shaper::Scratch {
     std::vector<ShapedRun> runs;
     std::vector<ShapedGlyph> glyphs;
     std::vector<std::uint32_t> order;
+    std::vector<hb_feature_t> features;
 };
 
 Shaper::Shaper(FontSet* fonts)
     : fonts(object::Ref<FontSet>::share(fonts)), scratch(std::make_unique<Scratch>()) {}
 
 Shaper::~Shaper() = default;
+
+void Shaper::setFeature(const char* tag, bool on) {
+    if (std::char_traits<char>::length(tag) != 4) {
+        throw freetype::FormatException("a font feature is named by four letters");
+    }
+    hb_feature_t feature{hb_tag_from_string(tag, 4), on ? 1u : 0u, HB_FEATURE_GLOBAL_START,
+                         HB_FEATURE_GLOBAL_END};
+    std::vector<hb_feature_t>& features = scratch->features;
+    auto same = std::find_if(features.begin(), features.end(),
+                             [&](const hb_feature_t& f) { return f.tag == feature.tag; });
+    if (same != features.end()) {
+        *same = feature;
+    } else {
+        features.push_back(feature);
+    }
+}
 
 void Shaper::shape(std::string_view text, types::TextEncoding encoding, Direction direction,
                    ShapedLine& line) {
@@ -198,7 +216,8 @@ void Shaper::shapeRun(ShapedRun& run, std::uint32_t first, std::uint32_t last) {
     hb_buffer_set_direction(buffer, run.isRightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, scratch->scripts[first]);
     hb_buffer_set_language(buffer, hb_language_get_default());
-    hb_shape(fonts->getFace(run.face).getShapingFont(), buffer, nullptr, 0);
+    hb_shape(fonts->getFace(run.face).getShapingFont(), buffer, scratch->features.data(),
+             static_cast<unsigned int>(scratch->features.size()));
 
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);

@@ -32,6 +32,10 @@ public:
 
     /// The faces the shaper shapes with.
     FontSet& getFonts() const { return *fonts; }
+    /// Turns a font feature, named by its four-letter OpenType tag ("calt", "liga"), on or off
+    /// for every line shaped from now on, over what HarfBuzz applies by default. Throws
+    /// freetype::FormatException for a tag that is not four letters.
+    void setFeature(const char* tag, bool on);
 
     /// Shapes `text` into `line`, whose storage is reused. Throws freetype::FormatException
     /// for a text longer than maximumLength.
