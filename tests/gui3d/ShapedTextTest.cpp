@@ -8,7 +8,10 @@
 #include "korvel/gui3d/FontText.h"
 #include "korvel/gui3d/Label.h"
 #include "korvel/gui3d/StringView.h"
+#include "korvel/gui3d/TextField.h"
 #include "korvel/text/FontLocator.h"
+
+#include "TemporaryDirectory.h"
 
 #include "platform/testing/GlRecorder.h"
 
@@ -44,8 +47,8 @@ protected:
         try {
             text::FontLocator locator;
             text::FontLocator::Location found = locator.locate(family, "");
-            return fromDirectory(std::filesystem::path(found.path.c_str()).parent_path(),
-                                 found.family.c_str(), found.style.c_str(), size);
+            return fromDirectory(copied(found.path.c_str()), found.family.c_str(),
+                                 found.style.c_str(), size);
         } catch (const freetype::FreetypeException& error) {
             missing(family, package, error);
             return {};
@@ -61,6 +64,17 @@ protected:
             GTEST_SKIP() << "font \"" << family << "\" missing; install the Debian package "
                          << package;
         }
+    }
+
+    // A folder of its own holding a copy of the font file: the factory's opens are exclusive,
+    // and other programs may have the installed file open.
+    static std::filesystem::path copied(const std::filesystem::path& file) {
+        static const korvel::testing::TemporaryDirectory copies;
+        const std::filesystem::path folder = copies / file.stem().string();
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(file, folder / file.filename(),
+                                   std::filesystem::copy_options::skip_existing);
+        return folder;
     }
 
     // A demonstration font, read by the font factory from the folder of its copies.
@@ -108,7 +122,7 @@ protected:
         const Ink ink = inkIn(top, bottom);
         std::vector<testing::Rgb> pixels;
         for (int y = top; y <= bottom && !ink.empty(); ++y) {
-            for (int x = ink.left; x < picture.width && x < ink.left + 100; ++x) {
+            for (int x = ink.left; x < picture.width; ++x) {
                 pixels.push_back(at(x, y));
             }
         }
@@ -286,6 +300,33 @@ TEST_F(Gui3dShapedText, ACharacterNoFontHasShowsTheMissingGlyphBox) {
     EXPECT_EQ(band(topOf(0), bottomOf(0)), band(topOf(1), bottomOf(1)));
 }
 
+// The demonstration's lines in its fonts look the same shaped as drawn byte by byte: its
+// fonts' kerning there is less than half a pixel, and their ligatures and alternates stay off.
+TEST_F(Gui3dShapedText, TheDemonstrationsTextDrawsAsItsBytesDo) {
+    struct Case {
+        const char* file;
+        const char* family;
+        const char* text;
+    };
+    const Case cases[] = {{"AccidentalPresidency.otf", "Accidental Presidency", "Button 1!"},
+                          {"AccidentalPresidency.otf", "Accidental Presidency", "Button 2!"},
+                          {"AccidentalPresidency.otf", "Accidental Presidency", "Button 3!"},
+                          {"Larson.ttf", "Larson", "abcABC123456789"},
+                          {"Acquaintance.otf", "Acquaintance", "abcABC123456789"},
+                          {"JFJungleRock.otf", "JFJungleRock", "abcABC123456789"},
+                          {"Lantern.ttf", "Lantern", "abcABC123456789"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + ": " + c.text);
+        FontPointer font = demo(c.file, c.family);
+        renew();
+        line(rows[0], c.text, font.get());
+        line(rows[1], c.text, font.get(), TextEncoding::Latin1);
+        show();
+        ASSERT_FALSE(inkIn(topOf(0), bottomOf(0)).empty());
+        EXPECT_EQ(band(topOf(0), bottomOf(0)), band(topOf(1), bottomOf(1)));
+    }
+}
+
 // The glyphs beyond the atlas are rasterised and uploaded on their first frame only; later
 // frames of the same text make no texture call and allocate nothing.
 TEST_F(Gui3dShapedText, AFrameOfKnownGlyphsUploadsAndAllocatesNothing) {
@@ -385,6 +426,28 @@ TEST_F(Gui3dShapedText, ALabelCutsBetweenCharactersNeverInsideOne) {
         ASSERT_GE(dotted.size(), 1u);
         EXPECT_EQ(dotted.find('.') % 3, 0u) << dotted;
     }
+}
+
+TEST_F(Gui3dShapedText, ATextFieldShowsLettersBeyondLatin1AndPutsTheCaretAfterAMark) {
+    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    if (!font) {
+        return;
+    }
+    auto* cyrillic = add(new TextField({10.0f, 10.0f, 200.0f, 40.0f}));
+    auto* questions = add(new TextField({10.0f, 70.0f, 200.0f, 40.0f}));
+    for (TextField* field : {cyrillic, questions}) {
+        field->setFont(font.get());
+    }
+    cyrillic->setText("\xD0\x96\xD0\xAF");
+    questions->setText("??");
+    show();
+    EXPECT_NE(band(10, 49), band(70, 109));
+
+    // A mark adds nothing to its base's advance: the next letter's caret stands after both,
+    // kerned to the base within a pixel.
+    cyrillic->setText("e\xCC\x81x");
+    EXPECT_NEAR(cyrillic->caretX(3) - cyrillic->caretX(0), advanceOf(*font, 'e'), 1.0f);
+    EXPECT_GT(cyrillic->caretX(4), cyrillic->caretX(3));
 }
 
 } // namespace
