@@ -8,6 +8,7 @@
 #include "korvel/gui3d/ComboList.h"
 #include "korvel/gui3d/Grid.h"
 #include "korvel/gui3d/Label.h"
+#include "korvel/gui3d/Panel.h"
 #include "korvel/gui3d/ProgressBar.h"
 #include "korvel/gui3d/RadioButton.h"
 #include "korvel/gui3d/Slider.h"
@@ -44,7 +45,8 @@ public:
 };
 
 // Every kind of control in a grid that follows the window, their messages going to one
-// target.
+// target; a vertical slider, a combo box and the label in a panel of the grid, the last two
+// in a panel inside it.
 struct Controls {
     Controls(Root& root, freetype::Font* font, CountingTarget& target) : root(root) {
         grid = object::Ref<Grid>::adopt(new Grid(3));
@@ -72,22 +74,41 @@ struct Controls {
             place(new Slider({0, 0, 80, 20}, message(), Slider::Horizontal), nullptr, &target);
         sliders[0]->setRange(0, 10);
         sliders[0]->setStep(3);
-        sliders[1] =
-            place(new Slider({0, 0, 20, 60}, message(), Slider::Vertical), nullptr, &target);
-        sliders[1]->setStep(0.5);
         combos[0] = place(new ComboBox({0, 0, 70, 20}, message()), font, &target);
-        combos[1] = place(new ComboBox({0, 0, 70, 20}, message()), font, &target);
+        progress = place(new ProgressBar({0, 0, 60, 12}), nullptr);
+
+        panels[0] = place(new Panel({0, 0, 120, 80}), nullptr);
+        object::Ref<Box> row = object::Ref<Box>::adopt(new Box(Box::Row));
+        row->setPadding({3, 3, 3, 3});
+        row->setSpacing(2);
+        panels[0]->setContentLayout(row.get());
+        sliders[1] = place(new Slider({0, 0, 20, 60}, message(), Slider::Vertical), nullptr,
+                           &target, {panels[0], row.get(), Sizing::preferred()});
+        sliders[1]->setStep(0.5);
+        panels[1] = place(new Panel({0, 0, 80, 60}), nullptr, nullptr, {panels[0], row.get()});
+        object::Ref<Box> column = object::Ref<Box>::adopt(new Box(Box::Column));
+        column->setPadding({2, 2, 2, 2});
+        panels[1]->setContentLayout(column.get());
+        combos[1] = place(new ComboBox({0, 0, 70, 20}, message()), font, &target,
+                          {panels[1], column.get()});
         for (int i = 0; i < 12; ++i) {
             combos[1]->addItem(std::string(static_cast<std::size_t>(i % 5 + 1), 'H').c_str());
         }
-        label = place(new Label({0, 0, 50, 20}, "HiWHiW"), font);
+        label =
+            place(new Label({0, 0, 50, 20}, "HiWHiW"), font, nullptr, {panels[1], column.get()});
         label->setOverflow(Label::Ellipsis);
-        progress = place(new ProgressBar({0, 0, 60, 12}), nullptr);
         root.setContentLayout(grid.get());
     }
 
+    // Where a view goes: into a panel and its layout, or the Root and the grid.
+    struct Into {
+        Panel* panel = nullptr;
+        Layout* layout = nullptr;
+        Sizing width = Sizing::stretch();
+    };
+
     template <typename T>
-    T* place(T* view, freetype::Font* font, CountingTarget* target = nullptr) {
+    T* place(T* view, freetype::Font* font, CountingTarget* target = nullptr, Into into = {}) {
         if constexpr (requires { view->setFont(font); }) {
             view->setFont(font);
         }
@@ -96,8 +117,13 @@ struct Controls {
                 target->senders.push_back(view);
             }
         }
-        root.addView(view);
-        grid->add(view, Sizing::stretch(), Sizing::stretch());
+        if (into.panel != nullptr) {
+            into.panel->addView(view);
+        } else {
+            root.addView(view);
+        }
+        (into.layout != nullptr ? into.layout : grid.get())
+            ->add(view, into.width, Sizing::stretch());
         view->release();
         return view;
     }
@@ -139,8 +165,17 @@ struct Controls {
             return "an empty combo box opened";
         }
         View* focus = root.getFocus();
-        if (focus != nullptr && focus->getRoot() != &root) {
-            return "the focus is not one of the Root's views";
+        for (const View* view : {focus, root.getHover(), root.getCapture()}) {
+            if (view != nullptr && view->getRoot() != &root) {
+                return "the focus, hover or capture view is not one of the Root's";
+            }
+        }
+        for (Panel* panel : panels) {
+            for (const View* view : panel->getViews()) {
+                if (view->getRoot() != &root || view->getParent() != panel) {
+                    return "a view of a panel is not the Root's, or not the panel's";
+                }
+            }
         }
         for (View* view : {focus, root.getHover(), root.getCapture()}) {
             if (view != nullptr && !view->isEnabled()) {
@@ -164,6 +199,7 @@ struct Controls {
     ComboBox* combos[2] = {};
     Label* label = nullptr;
     ProgressBar* progress = nullptr;
+    Panel* panels[2] = {};
 };
 
 // Not a window message: the program enables or disables the control at `wParam`.
@@ -263,6 +299,9 @@ TEST_F(Gui3dControlsRandom, LongRandomInputKeepsEveryControlSoundAndAllocatesNot
         root->attach(target);
         target->release();
         Controls controls(*root, font.get(), *target);
+        // A list is made on its box's first opening, which may come late in a run.
+        ASSERT_TRUE(controls.combos[1]->open());
+        controls.combos[1]->close();
         RandomHands hands(seed);
         long opens = 0;
         long closes = 0;

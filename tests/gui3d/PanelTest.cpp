@@ -1,6 +1,7 @@
 #include "ControlFixture.h"
 
 #include "korvel/gui3d/Box.h"
+#include "korvel/gui3d/ComboBox.h"
 #include "korvel/gui3d/Panel.h"
 #include "korvel/gui3d/ProgressBar.h"
 #include "korvel/gui3d/Slider.h"
@@ -309,6 +310,24 @@ TEST_F(Gui3dPanelInput, RemovingAPanelOrAViewInsideForgetsHoverFocusAndCapture) 
     ASSERT_TRUE(root->removeView(outer));
     hold = {};
     EXPECT_THAT(log, ElementsAre(testing::Call("a", "detached"), testing::Call("a", "destroyed")));
+}
+
+TEST_F(Gui3dPanel, AComboBoxInsideOpensItsListUnderItInTheWindow) {
+    testing::FontPointer font = testing::blockFont32();
+    auto* outer = add(new Panel({20, 20, 150, 120}));
+    auto* inner = put(outer, new Panel({10, 10, 100, 60}));
+    auto* combo = put(inner, new ComboBox({5, 5, 80, 20}));
+    combo->setFont(font.get());
+    combo->addItem("H");
+    combo->addItem("W");
+    ASSERT_TRUE(combo->open());
+    ASSERT_EQ(root->getPopups().count(), 1);
+    const graphics::Rect& list = (*root->getPopups().begin())->getFrame();
+    EXPECT_EQ(list.x, 35.0f);
+    EXPECT_EQ(list.y, 55.0f) << "below the box, in the window's coordinates";
+    EXPECT_EQ(list.width, 80.0f);
+    EXPECT_EQ(list.height, 40.0f);
+    combo->close();
 }
 
 // The window's views: a, a panel holding b, a panel holding c, d and a view that takes no
