@@ -2,8 +2,8 @@
 // sliders, progress bars, labels and combo boxes in rows of eight) beside a hand-written
 // immediate-mode program that draws the same pixels, control by control. The window shows
 // the first forty rows; the rows after them lie below its bottom edge as in a scrolled panel.
-// The same frame again with each row in a panel of its own, which the hand-written program
-// draws as a background and a border before the row.
+// The same frame again with each row in a panel of its own, a pixel inside the row's band,
+// which the hand-written program draws as a background and a border before the row.
 
 #include "korvel/graphics3d/Context.h"
 #include "korvel/gui3d/CheckBox.h"
@@ -50,7 +50,7 @@ constexpr float RowHeight = 24.0f;
 // In the window, or in the row's panel.
 Rect cell(int index, bool inPanel) {
     return {2.0f + 120.0f * float(index % Columns),
-            2.0f + (inPanel ? 0.0f : RowHeight * float(index / Columns)), 116.0f, 20.0f};
+            inPanel ? 1.0f : 2.0f + RowHeight * float(index / Columns), 116.0f, 20.0f};
 }
 
 void fill(const Rect& r, const gui3d::Color& c) {
@@ -110,7 +110,7 @@ public:
         for (int i = 0; i < Controls; ++i) {
             if (inPanels && i % Columns == 0) {
                 row = new gui3d::Panel(
-                    {0.0f, RowHeight * float(i / Columns), float(Width), RowHeight});
+                    {0.0f, 1.0f + RowHeight * float(i / Columns), float(Width), RowHeight - 2.0f});
                 root->addView(row);
                 row->release();
             }

@@ -87,7 +87,7 @@ void Recorder::beginView(const graphics::Transform<float>& viewTransform, const 
     clip[5] = scaleY * transform.ty + 1.0f;
     const auto first = static_cast<std::uint32_t>(primitives.size());
     views.push_back(
-        {first, first, static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f});
+        {first, first, {static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f}, -1});
 }
 
 void Recorder::endView() {
@@ -224,12 +224,13 @@ void Recorder::scissor(const Clip& clip, Clip& inForce) const {
     inForce = clip;
 }
 
-// Runs of views that do not overlap, each run's primitives gathered into batches.
+// Each view's primitives go from the last batch of the views it overlaps on, into the first
+// batches of their kinds, so that it is drawn over them and merged with the others.
 void Recorder::plan() {
-    std::size_t runStart = 0;
     ++run;
+    entries.clear();
     for (std::size_t n = 0; n < views.size(); ++n) {
-        const ViewRecord& view = views[n];
+        ViewRecord& view = views[n];
         const bool shown = std::any_of(
             primitives.begin() + view.firstPrimitive, primitives.begin() + view.endPrimitive,
             [](const Primitive& primitive) { return !primitive.hidden; });
@@ -237,22 +238,19 @@ void Recorder::plan() {
             continue;
         }
         const bool reachesArea = !view.area.isEmpty();
-        if (reachesArea && overlapsRun(view)) {
-            runStart = batches.size();
-            ++run;
-            entries.clear();
-        }
+        const std::int32_t under = reachesArea ? lastBatchUnder(view) : -1;
+        view.lastBatch = place(view, static_cast<std::size_t>(std::max(under, 0)));
         if (reachesArea) {
-            enterRun(static_cast<std::int32_t>(n));
+            enterPlaced(static_cast<std::int32_t>(n));
         }
-        placeInRun(view, runStart);
     }
 }
 
-// Each primitive joins the first batch of its key after the batch of the view's previous
-// primitive, so the view's own order holds, or starts a batch at the run's end.
-void Recorder::placeInRun(const ViewRecord& view, std::size_t runStart) {
-    std::size_t at = runStart;
+// Each primitive joins the first batch of its key from `from` on, and after the batch of the
+// view's previous primitive, so the view's own order holds, or starts a batch at the end;
+// the batch of the last.
+std::int32_t Recorder::place(const ViewRecord& view, std::size_t from) {
+    std::size_t at = from;
     bool placed = false;
     for (std::uint32_t p = view.firstPrimitive; p < view.endPrimitive; ++p) {
         Primitive& primitive = primitives[p];
@@ -276,6 +274,7 @@ void Recorder::placeInRun(const ViewRecord& view, std::size_t runStart) {
         at = b;
         placed = true;
     }
+    return static_cast<std::int32_t>(at);
 }
 
 // Calls `visit` with the index of each cell the view's area reaches into, until it returns
@@ -370,26 +369,46 @@ void Recorder::enterCoverer(std::int32_t n) {
     });
 }
 
-bool Recorder::overlapsRun(const ViewRecord& view) const {
-    return anyCellOf(view.area, [&](std::size_t c) {
+// The last batch of the views placed so far that overlap the view, or -1.
+std::int32_t Recorder::lastBatchUnder(const ViewRecord& view) const {
+    std::int32_t last = -1;
+    anyCellOf(view.area, [&](std::size_t c) {
         const Cell& cell = cells[c];
         if (cell.run != run) {
             return false;
         }
+        last = std::max(last, cell.lastBatch);
         for (std::int32_t e = cell.head; e >= 0; e = entries[static_cast<std::size_t>(e)].next) {
-            const Area& other = views[static_cast<std::size_t>(entries[e].view)].area;
-            if (view.area.left < other.right && other.left < view.area.right &&
-                view.area.top < other.bottom && other.top < view.area.bottom) {
-                return true;
+            const ViewRecord& other = views[static_cast<std::size_t>(entries[e].view)];
+            if (view.area.left < other.area.right && other.area.left < view.area.right &&
+                view.area.top < other.area.bottom && other.area.top < view.area.bottom) {
+                last = std::max(last, other.lastBatch);
             }
         }
         return false;
     });
+    return last;
 }
 
-void Recorder::enterRun(std::int32_t n) {
+void Recorder::enterPlaced(std::int32_t n) {
+    constexpr std::int32_t longest = 16;
     anyCellOf(views[static_cast<std::size_t>(n)].area, [&](std::size_t c) {
-        enlist(cells[c], entries, run, n);
+        Cell& cell = cells[c];
+        if (cell.run == run && cell.count == longest) {
+            for (std::int32_t e = cell.head; e >= 0;
+                 e = entries[static_cast<std::size_t>(e)].next) {
+                cell.lastBatch = std::max(
+                    cell.lastBatch, views[static_cast<std::size_t>(entries[e].view)].lastBatch);
+            }
+            cell.head = -1;
+            cell.count = 0;
+        }
+        if (cell.run != run) {
+            cell.lastBatch = -1;
+            cell.count = 0;
+        }
+        enlist(cell, entries, run, n);
+        ++cell.count;
         return false;
     });
 }

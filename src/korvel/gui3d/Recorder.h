@@ -18,7 +18,8 @@ namespace korvel::gui3d {
 /// What the views of one frame draw through the 3D GUI context, in the Root's coordinates,
 /// drawn in as few batches as painter's order allows: the primitives of views whose areas do
 /// not overlap are merged by kind and texture, and of two views whose areas overlap the later
-/// is drawn later. Each view's own primitives keep their order. The buffers are kept from
+/// is drawn later, in the same batch or a later one. Each view's own primitives keep their
+/// order. The buffers are kept from
 /// frame to frame, so a warm frame allocates nothing.
 class Recorder {
 public:
@@ -135,6 +136,8 @@ private:
         std::uint32_t endPrimitive;
         /// Where the view's primitives can reach, inside the tested area; possibly empty.
         Area area;
+        /// The batch of its last primitive, once placed.
+        std::int32_t lastBatch;
     };
 
     struct Batch {
@@ -143,11 +146,14 @@ private:
         std::int32_t last;
     };
 
-    // Overlap tests of a run's views go through a grid of cells, each listing the views of
-    // the current run that reach into it.
+    // Overlap tests go through a grid of cells, each listing the views placed so far that
+    // reach into it. A cell whose list grows long lets it go and keeps only the last batch of
+    // its views, which then count as overlapping every later view in the cell.
     struct Cell {
         std::uint32_t run = 0;
         std::int32_t head = -1;
+        std::int32_t count = 0;
+        std::int32_t lastBatch = -1;
     };
 
     struct CellEntry {
@@ -162,7 +168,7 @@ private:
     void add(Kind kind, graphics3d::Texture2D* texture, std::uint32_t vertexCount);
     void put(float x, float y, float s, float t, const Color& color);
     void plan();
-    void placeInRun(const ViewRecord& view, std::size_t runStart);
+    std::int32_t place(const ViewRecord& view, std::size_t from);
     template <typename Visit>
     bool anyCellOf(const Area& area, Visit visit) const;
     void hideCovered();
@@ -170,8 +176,8 @@ private:
     void enterCoverer(std::int32_t index);
     static void enlist(Cell& cell, std::vector<CellEntry>& entries, std::uint32_t run,
                        std::int32_t item);
-    bool overlapsRun(const ViewRecord& view) const;
-    void enterRun(std::int32_t view);
+    std::int32_t lastBatchUnder(const ViewRecord& view) const;
+    void enterPlaced(std::int32_t view);
     void draw(graphics3d::MatrixStack& matrixStack, Clip& inForce);
 
     graphics::Transform<float> transform;
