@@ -6,6 +6,7 @@
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui3d/Button.h"
 #include "korvel/gui3d/Context.h"
+#include "korvel/gui3d/Panel.h"
 #include "korvel/gui3d/StringView.h"
 
 #include <cstdint>
@@ -190,9 +191,9 @@ TEST_F(MergedDrawingTest, EveryLayoutLooksTheSameMergedAsDrawnViewByView) {
 }
 
 // A flat panel over its bounds, merged or drawn at once.
-class Panel : public View {
+class FlatPanel : public View {
 public:
-    Panel(const graphics::Rect& frame, bool merged) : View(frame) {
+    FlatPanel(const graphics::Rect& frame, bool merged) : View(frame) {
         setDrawsThroughContextOnly(merged);
     }
 
@@ -228,7 +229,7 @@ TEST_F(MergedDrawingTest, APanelOverAButtonHidesOnlyWhatItCovers) {
             below->setFont(font.get());
             root.addView(below);
             below->release();
-            auto* panel = new Panel(over, merged);
+            auto* panel = new FlatPanel(over, merged);
             root.addView(panel);
             panel->release();
             glViewport(0, 0, RootWindow::Width, RootWindow::Height);
@@ -242,6 +243,67 @@ TEST_F(MergedDrawingTest, APanelOverAButtonHidesOnlyWhatItCovers) {
         }
         EXPECT_TRUE(frames[0] == frames[1]);
     }
+}
+
+class PlainPanel : public gui3d::Panel {
+public:
+    explicit PlainPanel(const graphics::Rect& frame) : gui3d::Panel(frame) {
+        setDrawsThroughContextOnly(false);
+    }
+};
+
+// Panels holding buttons and a panel that cross their edges, one panel past the window's.
+std::vector<std::uint8_t> drawPanels(RootWindow& window, bool merged, freetype::Font* font) {
+    Root root(window.rendering());
+    auto panel = [&](const graphics::Rect& frame) -> gui3d::Panel* {
+        return merged ? new gui3d::Panel(frame) : new PlainPanel(frame);
+    };
+    auto button = [&](gui3d::Panel* into, const graphics::Rect& frame) {
+        Button* made = merged ? new Button(frame, application::Message{}, "Hi!")
+                              : new PlainButton(frame, "Hi!");
+        made->setFont(font);
+        into->addView(made);
+        made->release();
+    };
+    for (int p = 0; p < 10; ++p) {
+        gui3d::Panel* outer =
+            panel(p < 9 ? graphics::Rect{4.0f + 78.0f * float(p % 3), 4.0f + 58.0f * float(p / 3),
+                                         72.0f, 52.0f}
+                        : graphics::Rect{200.0f, 150.0f, 80.0f, 60.0f});
+        root.addView(outer);
+        outer->release();
+        gui3d::Panel* inner = panel({30.0f, 20.5f, 50.0f, 40.0f});
+        outer->addView(inner);
+        inner->release();
+        for (int b = 0; b < 4; ++b) {
+            button(outer, {-6.0f + 20.0f * float(b), 3.0f + 12.0f * float(b), 30.0f, 11.0f});
+            button(inner, {-5.0f + 15.0f * float(b), 5.0f + 9.0f * float(b), 25.0f, 10.0f});
+        }
+    }
+    glViewport(0, 0, RootWindow::Width, RootWindow::Height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<std::uint8_t> frame(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        root.draw();
+    }
+    glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 frame.data());
+    return frame;
+}
+
+// What crosses a panel's edge is cut the same way merged, under a scissor of its own, as
+// drawn at once under the panel's.
+TEST_F(MergedDrawingTest, PanelsCutWhatCrossesTheirEdgesAsDrawnViewByView) {
+    FontPointer font = demoFont("AccidentalPresidency.otf", 12.0f);
+    std::vector<std::uint8_t> plain = drawPanels(*window, false, font.get());
+    std::vector<std::uint8_t> merged = drawPanels(*window, true, font.get());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < plain.size(); i += 4) {
+        differing += std::memcmp(&plain[i], &merged[i], 4) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace
