@@ -299,6 +299,7 @@ TEST_F(Gui3dPanelInput, RemovingAPanelOrAViewInsideForgetsHoverFocusAndCapture) 
     moveTo(94, 115);
     press();
     ASSERT_EQ(root->getCapture(), slider);
+    auto keepInner = object::Ref<Panel>::share(inner);
     ASSERT_TRUE(outer->removeView(inner));
     EXPECT_EQ(root->getCapture(), nullptr) << "the panel of the view holding the pointer left";
     EXPECT_EQ(root->getFocus(), nullptr);
