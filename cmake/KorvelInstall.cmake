@@ -20,6 +20,10 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/KorvelConfigVersion.cmake
     COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/KorvelConfig.cmake ${PROJECT_BINARY_DIR}/KorvelConfigVersion.cmake
     DESTINATION ${config_dir} COMPONENT dev)
+if(KORVEL_TEXT)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/KorvelTextDependencies.cmake
+        DESTINATION ${config_dir} COMPONENT dev)
+endif()
 
 # pkg-config: the libraries are static, so what they use comes in through Requires.private
 # (pkg-config --static); only OpenGL appears in the public headers. Each library is made after

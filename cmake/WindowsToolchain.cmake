@@ -33,6 +33,15 @@ set(CMAKE_C_STANDARD_LIBRARIES "-lpthread" CACHE STRING "")
 
 # A prefix of cross-built dependencies comes in as -DCMAKE_FIND_ROOT_PATH.
 list(APPEND CMAKE_FIND_ROOT_PATH ${mingw_root})
+# pkg-config reads the files of those prefixes only, never the build machine's. The compiler
+# checks' projects, which see no prefix, leave the setting alone.
+get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
+if(NOT in_try_compile)
+    set(pkg_config_dirs ${CMAKE_FIND_ROOT_PATH})
+    list(TRANSFORM pkg_config_dirs APPEND /lib/pkgconfig)
+    list(JOIN pkg_config_dirs : pkg_config_libdir)
+    set(ENV{PKG_CONFIG_LIBDIR} "${pkg_config_libdir}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the framework, the demonstration and the tests for 64-bit Windows and runs the
-# tests under Wine, with a private Xvfb and a private Wine prefix. libpng and FreeType, which
-# Debian ships only for Linux, are built from Debian's source packages into a cached prefix.
+# tests under Wine, with a private Xvfb and a private Wine prefix. libpng, FreeType, expat,
+# fontconfig, FriBidi and HarfBuzz, which Debian ships only for Linux, are built from Debian's
+# source packages into a cached prefix.
 #   scripts/windows.sh            build and run every test
 #   scripts/windows.sh -- ARGS    pass ARGS to ctest (for example: -- -R Map)
 # KORVEL_JOBS caps the parallel compile and test jobs (default: the number of cores).
@@ -27,16 +28,50 @@ cross_build() {
         -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_FIND_ROOT_PATH="$deps" "${@:2}"
 }
 
-stamp="$deps/.built-with-$(sha1sum "$toolchain" "$0" | sha1sum | cut -c1-12)"
+# The same for a dependency built with Meson, through a cross file written from the toolchain.
+# Given a target, only that is built, and only what a program built against it needs installed.
+meson_build() {
+    local source=$1 target=$2
+    shift 2
+    local only=()
+    [ -n "$target" ] && only=(--tags devel)
+    local binary
+    binary=$build/deps-build/$(basename "$source")
+    if ! { meson setup "$binary" "$source" --cross-file "$build/deps-build/cross.ini" \
+        --prefix "$deps" --libdir lib --buildtype release --default-library static \
+        --wrap-mode nofallback "$@" &&
+        meson compile -C "$binary" -j "$jobs" ${target:+"$target"} &&
+        meson install -C "$binary" --no-rebuild "${only[@]}"; } >"$binary.log" 2>&1; then
+        tail -n 40 "$binary.log" >&2
+        echo "korvel: building $(basename "$source") failed; the whole log is $binary.log" >&2
+        return 1
+    fi
+}
+
+stamp="$deps/.built-with-$(sha1sum "$toolchain" "$root/cmake/MesonCrossFile.cmake" "$0" |
+    sha1sum | cut -c1-12)"
 if [ ! -e "$stamp" ]; then
-    echo "korvel: building libpng, FreeType and GoogleTest for Windows" >&2
+    echo "korvel: building libpng, FreeType, expat, fontconfig, FriBidi, HarfBuzz and GoogleTest for Windows" >&2
     rm -rf "$deps" "$build/deps-build"
-    korvel_fetch_sources "$build" libpng1.6 freetype
+    korvel_fetch_sources "$build" libpng1.6 freetype expat fontconfig fribidi harfbuzz
     cross_build "$(echo "$build"/sources/libpng1.6-*/)" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
         -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
     cross_build "$(echo "$build"/sources/freetype-*/)" -DBUILD_SHARED_LIBS=OFF \
         -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
         -DFT_DISABLE_BROTLI=ON
+    # Debian's patches test XML_DTD with "== 1", as its own build defines it; expat's CMake
+    # defines it empty.
+    expat_source=$(echo "$build"/sources/expat-*/expat/)
+    sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$expat_source/expat_config.h.cmake"
+    cross_build "$expat_source" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+        -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
+    cross_build "$(echo "$build"/sources/harfbuzz-*/)" -DBUILD_SHARED_LIBS=OFF \
+        -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
+    cmake -DTOOLCHAIN="$toolchain" -DCMAKE_FIND_ROOT_PATH="$deps" \
+        -DOUTPUT="$build/deps-build/cross.ini" -P "$root/cmake/MesonCrossFile.cmake"
+    meson_build "$(echo "$build"/sources/fribidi-*/)" lib/fribidi -Ddocs=false
+    meson_build "$(echo "$build"/sources/fontconfig-*/)" "" -Ddoc=disabled -Dnls=disabled \
+        -Dtests=disabled -Dtools=disabled -Dcache-build=disabled
     cross_build /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
     touch "$stamp"
 fi
@@ -45,7 +80,7 @@ wine=$(command -v wine)
 cmake -S "$root" -B "$build/korvel" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_FIND_ROOT_PATH="$deps" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=OFF \
-    >/dev/null
+    -DKORVEL_TEXT=ON >/dev/null
 cmake --build "$build/korvel" -j "$jobs"
 
 # shellcheck source=scripts/xvfb.sh

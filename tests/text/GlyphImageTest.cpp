@@ -30,8 +30,8 @@ TEST_F(GlyphImageTest, RenderedGlyphsMatchTheFontAtlas) {
     std::filesystem::copy_file(face->getPath().c_str(), copy);
     freetype::Descriptor request;
     request.size = {32.0f, 32.0f};
-    auto file =
-        Ref<io::SystemFile>::adopt(io::SystemFile::open(copy.c_str(), io::SystemFile::Read));
+    auto file = Ref<io::SystemFile>::adopt(
+        io::SystemFile::open(copy.string().c_str(), io::SystemFile::Read));
     auto font = Ref<freetype::Font>::adopt(freetype::FontFactory::loadFont(request, *file));
     graphics::Image& atlas = font->getAtlas();
     const std::uint8_t* pixels = atlas.lock();

@@ -2,8 +2,11 @@
 
 #include "korvel/freetype/FreetypeException.h"
 
+#include "BuiltInFontConfiguration.h"
+
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,23 @@ bool hasFamily(FcPattern* pattern, const char* family) {
     return false;
 }
 
+// The system's configuration, or where it has none, the built-in one; fontconfig's own settings
+// FONTCONFIG_FILE and FONTCONFIG_PATH name another in either case.
+FcConfig* loadConfiguration() {
+    if (builtInFontConfiguration == nullptr || std::getenv("FONTCONFIG_FILE") != nullptr ||
+        std::getenv("FONTCONFIG_PATH") != nullptr) {
+        return FcInitLoadConfigAndFonts();
+    }
+    FcConfig* config = FcConfigCreate();
+    if (config != nullptr &&
+        (!FcConfigParseAndLoadFromMemory(config, bytes(builtInFontConfiguration), FcTrue) ||
+         !FcConfigBuildFonts(config))) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
 FontLocator::Location locationOf(FcPattern* pattern) {
     FontLocator::Location location;
     location.path = stringOf(pattern, FC_FILE);
@@ -141,7 +161,7 @@ FontLocator::FontLocator() = default;
 // and most texts never need a font found.
 FontLocator::State& FontLocator::loaded() {
     if (!state) {
-        FcConfig* config = FcInitLoadConfigAndFonts();
+        FcConfig* config = loadConfiguration();
         if (config == nullptr) {
             throw freetype::FreetypeException("fontconfig could not load its configuration");
         }
