@@ -313,6 +313,33 @@ TEST_F(Gui3dPanelInput, RemovingAPanelOrAViewInsideForgetsHoverFocusAndCapture) 
     EXPECT_THAT(log, ElementsAre(testing::Call("a", "detached"), testing::Call("a", "destroyed")));
 }
 
+// A panel that takes the wheel turns that reach it.
+class WheelPanel : public Panel {
+public:
+    using Panel::Panel;
+
+    bool onMouseWheel(float distance, unsigned) override {
+        turned += distance;
+        return true;
+    }
+
+    float turned = 0.0f;
+};
+
+TEST_F(Gui3dPanel, AWheelTurnAViewInsideLeavesGoesToItsPanel) {
+    auto* outer = add(new WheelPanel({20, 20, 150, 120}));
+    auto* inner = put(outer, new Panel({10, 10, 100, 80}));
+    auto* slider = put(inner, new Slider({10, 10, 60, 20}, Slider::Horizontal));
+    put(inner, new RecordingView("plain", {10, 40, 60, 20}, log));
+    moveTo(60, 80);
+    wheel(1);
+    EXPECT_EQ(outer->turned, 120.0f) << "past the plain view and the inner panel";
+    moveTo(60, 50);
+    wheel(2);
+    EXPECT_EQ(slider->getValue(), 2.0) << "the slider takes it";
+    EXPECT_EQ(outer->turned, 120.0f);
+}
+
 TEST_F(Gui3dPanel, AComboBoxInsideOpensItsListUnderItInTheWindow) {
     testing::FontPointer font = testing::blockFont32();
     auto* outer = add(new Panel({20, 20, 150, 120}));

@@ -10,8 +10,9 @@ namespace korvel::gui3d {
 /// A background and a border around views of its own. Its views have it as their parent:
 /// their frames are in its coordinates, they move with it and show only inside it, and they
 /// get the pointer and the keyboard through their Root as its own views do. Panels nest.
-/// Views anchored to the panel's edges follow its resizes; a layout set on it places its
-/// views inside it whenever it is moved or resized.
+/// Over its background the panel itself takes the pointer, and the wheel turns its views
+/// leave. Views anchored to the panel's edges follow its resizes; a layout set on it places
+/// its views inside it whenever it is moved or resized.
 class Panel : public View {
 public:
     /// An empty panel with the given frame in its parent's coordinates.
