@@ -65,8 +65,11 @@ if [ ! -e "$stamp" ]; then
     sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$expat_source/expat_config.h.cmake"
     cross_build "$expat_source" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
         -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF
+    # HarfBuzz is one source file, the longest step here: -O2, as Debian builds it, takes a
+    # third less time than -O3.
     cross_build "$(echo "$build"/sources/harfbuzz-*/)" -DBUILD_SHARED_LIBS=OFF \
-        -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
+        "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
+        -DHB_BUILD_UTILS=OFF
     cmake -DTOOLCHAIN="$toolchain" -DCMAKE_FIND_ROOT_PATH="$deps" \
         -DOUTPUT="$build/deps-build/cross.ini" -P "$root/cmake/MesonCrossFile.cmake"
     meson_build "$(echo "$build"/sources/fribidi-*/)" lib/fribidi -Ddocs=false
