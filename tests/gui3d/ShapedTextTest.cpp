@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvel::gui3d {
@@ -448,6 +449,41 @@ TEST_F(Gui3dShapedText, ATextFieldShowsLettersBeyondLatin1AndPutsTheCaretAfterAM
     cyrillic->setText("e\xCC\x81x");
     EXPECT_NEAR(cyrillic->caretX(3) - cyrillic->caretX(0), advanceOf(*font, 'e'), 1.0f);
     EXPECT_GT(cyrillic->caretX(4), cyrillic->caretX(3));
+}
+
+// Fonts are shared between threads, each window's loop measuring with them: one font's
+// lines are shaped and measured from several threads at once.
+TEST(Gui3dShapedTextThreads, ThreadsMeasureWithOneFontAtOnce) {
+    freetype::Descriptor request;
+    request.size = {32.0f, 32.0f};
+    FontPointer font(freetype::FontFactory::loadFont(
+        request, freetype::testing::demoFont("Larson.ttf").string().c_str()));
+    const std::vector<std::string> texts = {"AV To", "caf\xC3\xA9 e\xCC\x81",
+                                            "\xD0\x9F\xD1\x80\xD0\xB8", "abcABC123456789"};
+    std::vector<float> alone;
+    for (const std::string& text : texts) {
+        alone.push_back(FontMetrics(font.get()).advance(text.c_str()));
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            FontMetrics metrics(font.get());
+            std::string shown;
+            for (int round = 0; round < 200; ++round) {
+                const std::size_t n = std::size_t(t + round) % texts.size();
+                const std::string varied = texts[n] + std::to_string(round % 7);
+                metrics.fit(varied.c_str(), 100.0f, true, shown);
+                if (metrics.advance(texts[n].c_str()) != alone[n]) {
+                    ++mismatches[std::size_t(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 } // namespace
