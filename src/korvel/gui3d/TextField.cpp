@@ -209,7 +209,7 @@ bool TextField::draw() {
         }
         if (last > first) {
             const std::size_t end = last < shownStarts.size() ? shownStarts[last] : shown.size();
-            std::string visible = shown.substr(shownStarts[first], end - shownStarts[first]);
+            visible.assign(shown, shownStarts[first], end - shownStarts[first]);
             useColor(*context, enabled ? look.button[0].text : look.disabled.text);
             context->drawText({left + pens[first] - scroll, baseline}, visible.c_str());
         }

@@ -106,6 +106,8 @@ private:
     std::vector<std::size_t> shownOffsets;
     std::vector<std::size_t> shownStarts;
     std::vector<float> pens;
+    // The part of `shown` inside the field, kept so that drawing it allocates nothing.
+    std::string visible;
     float scroll = 0.0f;
     bool dragging = false;
     std::chrono::steady_clock::time_point lastPress;
