@@ -49,6 +49,8 @@ public:
 
     gui3d::Root* getRoot() const { return root; }
     CubeView* getCube() const { return cube; }
+    gui3d::Button* getPopupOpener() const { return popupOpener; }
+    gui3d::ComboBox* getFontBox() const { return fontBox; }
 
 private:
     // What the controls' messages say; the status line shows it.
