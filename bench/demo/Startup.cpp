@@ -7,93 +7,34 @@
 
 #include "CurrentContext.h"
 #include "RatioReporter.h"
-
-#include "platform/testing/Process.h"
-#include "platform/testing/XInput.h"
+#include "RunningProgram.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
-using korvel::platform::testing::Picture;
+using korvel::bench::cpuPerSecond;
+using korvel::bench::Program;
 using korvel::platform::testing::Process;
 using korvel::platform::testing::XInput;
 using korvel::platform::testing::XWindow;
 using Clock = std::chrono::steady_clock;
 
-struct Program {
-    const char* path;
-    const char* title;
-    const char* argument;
-};
-
 constexpr Program Demo{KORVEL_DEMO_PROGRAM, "Korvel", nullptr};
 constexpr Program Plain{KORVEL_PLAIN_PROGRAM, "Plain GLX", nullptr};
 constexpr Program PlainScene{KORVEL_PLAIN_PROGRAM, "Plain GLX", "--scene"};
-
-std::string assets() {
-    return (std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets").string();
-}
-
-bool drawn(const Picture& picture) {
-    return std::any_of(picture.rgb.begin(), picture.rgb.end(),
-                       [](std::uint8_t byte) { return byte != 0; });
-}
-
-// Waits until the window titled `title` shows anything but black; false after ten seconds.
-bool waitForFirstFrame(XInput& server, const Program& program, XWindow& window) {
-    auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
-        window = server.findTopLevel(program.title);
-        if (window != XWindow{} && drawn(server.capture(window))) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-}
-
-// CPU time of all threads of a running process, in seconds; nanosecond-exact where clock
-// ticks would blur a few percent of a core.
-double cpuSeconds(const Process& process) {
-    double total = 0.0;
-    std::error_code error;
-    std::string tasks = "/proc/" + std::to_string(process.id()) + "/task";
-    for (std::filesystem::directory_iterator task(tasks, error), end; !error && task != end;
-         task.increment(error)) {
-        std::ifstream schedstat(task->path() / "schedstat");
-        double nanoseconds = 0.0;
-        if (schedstat >> nanoseconds) {
-            total += nanoseconds / 1e9;
-        }
-    }
-    return total;
-}
-
-Process start(const Program& program) {
-    std::vector<std::string> arguments;
-    if (program.argument != nullptr) {
-        arguments.emplace_back(program.argument);
-    }
-    return Process(Process::Options{program.path, arguments, assets(), {}, "/dev/null"});
-}
 
 void firstFrame(benchmark::State& state, const Program& program) {
     korvel::platform::testing::tolerateXErrors();
     XInput server;
     for (auto _ : state) {
         auto begin = Clock::now();
-        Process process = start(program);
+        Process process = korvel::bench::start(program);
         XWindow window{};
-        if (!process.started() || !waitForFirstFrame(server, program, window)) {
+        if (!process.started() || !korvel::bench::waitForFirstFrame(server, program, window)) {
             state.SkipWithError((std::string(program.path) + " showed no frame").c_str());
             return;
         }
@@ -101,29 +42,6 @@ void firstFrame(benchmark::State& state, const Program& program) {
         server.sendDeleteWindow(window);
         process.wait(std::chrono::seconds(5));
     }
-}
-
-// Each iteration's time is the CPU time the program used in one second of running.
-void cpuPerSecond(benchmark::State& state, const Program& program) {
-    korvel::platform::testing::tolerateXErrors();
-    XInput server;
-    Process process = start(program);
-    XWindow window{};
-    if (!process.started() || !waitForFirstFrame(server, program, window)) {
-        state.SkipWithError((std::string(program.path) + " showed no frame").c_str());
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    for (auto _ : state) {
-        double cpuBefore = cpuSeconds(process);
-        auto begin = Clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        double cpu = cpuSeconds(process) - cpuBefore;
-        double wall = std::chrono::duration<double>(Clock::now() - begin).count();
-        state.SetIterationTime(cpu / wall);
-    }
-    server.sendDeleteWindow(window);
-    process.wait(std::chrono::seconds(5));
 }
 
 void demoFirstFrame(benchmark::State& state) {
