@@ -1,6 +1,6 @@
 #include "Gallery.h"
 
-#include "CubeView.h"
+#include "CubePanel.h"
 
 #include "korvel/freetype/FontFactory.h"
 #include "korvel/graphics/TranslatorPNG.h"
@@ -43,6 +43,8 @@ const Look Looks[] = {
                  {{1.0f, 1.0f, 1.0f, 0.0f}, {0.3f, 0.5f, 0.9f, 0.0f}, {0.2f, 0.35f, 0.7f, 0.0f}}},
       .focusRing = {0.1f, 0.4f, 0.9f, 0.0f},
       .controlBackground = {1.0f, 1.0f, 1.0f, 0.0f},
+      .panelBackground = {0.88f, 0.88f, 0.86f, 0.0f},
+      .panelBorder = {0.6f, 0.6f, 0.6f, 0.0f},
       .padding = 4.0f,
       .font = {}},
      {0.95f, 0.95f, 0.92f, 1.0f},
@@ -55,6 +57,8 @@ const Look Looks[] = {
            {{1.0f, 1.0f, 1.0f, 0.0f}, {0.1f, 0.6f, 0.6f, 0.0f}, {0.4f, 0.9f, 0.9f, 0.0f}}},
       .focusRing = {1.0f, 0.8f, 0.3f, 0.0f},
       .controlBackground = {0.05f, 0.12f, 0.22f, 0.0f},
+      .panelBackground = {0.04f, 0.1f, 0.18f, 0.0f},
+      .panelBorder = {0.2f, 0.35f, 0.55f, 0.0f},
       .padding = 4.0f,
       .font = {}},
      {0.02f, 0.06f, 0.12f, 1.0f},
@@ -197,8 +201,8 @@ void Gallery::build(gui3d::Root& newRoot) {
                       << "; the preview goes without it\n";
         }
     }
-    // The cube comes first, so that the views over it are drawn after it.
-    cube = add(new CubeView(loadPicture("test.png").get(), host));
+    // Made before any view, so that a picture it cannot read leaves nothing half built.
+    auto picture = loadPicture("test.png");
     status = add(new StatusLine());
     status->setFont(fonts.front().get());
     labels.push_back(status);
@@ -214,7 +218,7 @@ void Gallery::build(gui3d::Root& newRoot) {
     buildControls(*controls);
     buildText(*controls);
     body->add(controls.get(), Sizing::fixed(300), Sizing::stretch());
-    buildCube(*body);
+    buildCube(*body, picture.get());
     column->add(body.get(), Sizing::stretch(), Sizing::stretch());
     column->add(status, Sizing::stretch(), Sizing::fixed(24));
     root->setContentLayout(column.get());
@@ -317,18 +321,21 @@ void Gallery::buildText(gui3d::Box& column) {
     column.add(popupOpener, Sizing::fixed(160), Sizing::fixed(32));
 }
 
-void Gallery::buildCube(gui3d::Box& row) {
+void Gallery::buildCube(gui3d::Box& row, graphics3d::Texture2D* picture) {
+    cube = add(new CubePanel(picture, host));
     row.add(cube, Sizing::stretch(), Sizing::stretch());
     auto overlay = object::Ref<gui3d::Box>::adopt(new gui3d::Box(gui3d::Box::Column));
     overlay->setPadding({8, 8, 8, 8});
-    auto* spin = add(new gui3d::CheckBox({0, 0, 10, 10}, to(SpinToggled), "Spin"));
+    auto* spin = new gui3d::CheckBox({0, 0, 10, 10}, to(SpinToggled), "Spin");
+    cube->addView(spin);
+    spin->release();
     spin->setState(gui3d::CheckBox::Checked);
     spin->setOnChange([this](double checked) {
         spinning = checked != 0;
         updateSpin();
     });
     overlay->add(spin, Sizing::fixed(90), Sizing::fixed(26));
-    cube->setOverlay(overlay.get());
+    cube->setContentLayout(overlay.get());
     pace = Paces[1];
     spinning = true;
     updateSpin();

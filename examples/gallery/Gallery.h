@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korvel/freetype/Font.h"
+#include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui/View.h"
 #include "korvel/gui3d/Box.h"
 #include "korvel/gui3d/Button.h"
@@ -20,13 +21,13 @@
 
 namespace korvel::gallery {
 
-class CubeView;
+class CubePanel;
 
 // Every control of the toolkit in one window, connected as an application connects them: the
 // slider drives the progress bar, the check box enables the group below it, the theme box
 // restyles everything, the text field's text is shown in the font and script chosen, a button
-// opens a popup, and the radio buttons set the pace of the cube behind the controls on the
-// right. The line at the bottom tells the last message a control sent.
+// opens a popup, and the radio buttons set the pace of the cube turning in the panel on the
+// right, behind its own controls. The line at the bottom tells the last message a control sent.
 class Gallery {
 public:
     // The window's size when it opens, and its smallest.
@@ -48,7 +49,7 @@ public:
     void showScript(int index);
 
     gui3d::Root* getRoot() const { return root; }
-    CubeView* getCube() const { return cube; }
+    CubePanel* getCube() const { return cube; }
     gui3d::Button* getPopupOpener() const { return popupOpener; }
     gui3d::ComboBox* getFontBox() const { return fontBox; }
 
@@ -80,7 +81,7 @@ private:
     void buildHeader(gui3d::Box& column);
     void buildControls(gui3d::Box& column);
     void buildText(gui3d::Box& column);
-    void buildCube(gui3d::Box& row);
+    void buildCube(gui3d::Box& row, graphics3d::Texture2D* picture);
     void setVolume(double value);
     void showText();
     void updateSpin();
@@ -100,7 +101,7 @@ private:
     gui3d::Label* preview = nullptr;
     gui3d::Button* popupOpener = nullptr;
     object::Ref<gui3d::Button> popup;
-    CubeView* cube = nullptr;
+    CubePanel* cube = nullptr;
     // The views draw with these fonts and do not hold them.
     std::vector<object::Ref<freetype::Font>> fonts;
     std::vector<freetype::Font*> previewFonts;

@@ -1,5 +1,5 @@
 #include "../application/CountingAllocation.h"
-#include "CubeView.h"
+#include "CubePanel.h"
 #include "Gallery.h"
 #include "GlTestWindow.h"
 #include "TemporaryDirectory.h"
@@ -66,7 +66,7 @@ TEST_F(GalleryFrameTest, AWarmFrameAllocatesNothing) {
     ASSERT_EQ(root->getPopups().count(), 2) << "the popup and the list are not both open";
     // The GL renderer compiles its code for each way the cube's faces meet the screen the
     // first time it meets it: a whole turn warms it.
-    CubeView* cube = gallery.getCube();
+    CubePanel* cube = gallery.getCube();
     cube->setSpeed(3600.0f);
     for (int i = 0; i < 150; ++i) {
         root->draw();

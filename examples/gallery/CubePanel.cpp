@@ -1,6 +1,7 @@
-#include "CubeView.h"
+#include "CubePanel.h"
 
 #include "korvel/graphics3d/Context.h"
+#include "korvel/gui3d/Context.h"
 
 #include <GL/gl.h>
 
@@ -29,43 +30,28 @@ constexpr float TextureCorners[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 
 } // namespace
 
-CubeView::CubeView(graphics3d::Texture2D* texture, gui::View* repainted)
-    : View({0, 0, 200, 200}), texture(object::Ref<graphics3d::Texture2D>::share(texture)),
+CubePanel::CubePanel(graphics3d::Texture2D* texture, gui::View* repainted)
+    : Panel({0, 0, 200, 200}), texture(object::Ref<graphics3d::Texture2D>::share(texture)),
       camera(object::Ref<demo::Camera>::adopt(new demo::Camera())),
       mode(object::Ref<graphics3d::Mode>::adopt(new graphics3d::Mode())), repainted(repainted) {
     camera->near = 10.0f;
     camera->far = 100.0f;
     mode->depthFunc = GL_LESS;
     mode->depthMask = true;
+    setDrawsThroughContextOnly(false);
 }
 
-CubeView::~CubeView() {
-    if (ticker != nullptr) {
-        ticker->stop();
-        ticker->release();
-    }
+CubePanel::~CubePanel() {
+    stopTicker();
 }
 
-types::String CubeView::getClassName() const {
-    return View::getClassName() + ":CubeView";
-}
-
-void CubeView::setOverlay(gui3d::Layout* layout) {
-    overlay = object::Ref<gui3d::Layout>::share(layout);
-    if (overlay) {
-        overlay->place(rootArea());
-    }
-}
-
-bool CubeView::onResized(const graphics::Size&) {
-    if (overlay) {
-        overlay->place(rootArea());
-    }
-    return true;
+types::String CubePanel::getClassName() const {
+    return Panel::getClassName() + ":CubePanel";
 }
 
 // The ticker starts and stops on the loop thread while the view's window exists.
-bool CubeView::onAttached() {
+bool CubePanel::onAttached() {
+    Panel::onAttached();
     if (repainted != nullptr && ticker == nullptr) {
         ticker = new demo::OpenGLTicker(repainted);
         ticker->setPeriod(50);
@@ -74,41 +60,24 @@ bool CubeView::onAttached() {
     return true;
 }
 
-bool CubeView::onDetached() {
+bool CubePanel::onDetached() {
+    stopTicker();
+    return Panel::onDetached();
+}
+
+void CubePanel::stopTicker() {
     if (ticker != nullptr) {
         ticker->stop();
         ticker->release();
         ticker = nullptr;
     }
-    return true;
 }
 
-bool CubeView::onMouseMoved(const graphics::Point&, unsigned) {
-    return false;
-}
-
-bool CubeView::onMouseButton(const graphics::Point&, unsigned) {
-    return false;
-}
-
-bool CubeView::onMouseEntered(const graphics::Point&, unsigned) {
-    return false;
-}
-
-graphics::Size CubeView::getPreferredSize() const {
+graphics::Size CubePanel::getPreferredSize() const {
     return {120.0f, 120.0f};
 }
 
-graphics::Rect CubeView::rootArea() const {
-    graphics::Rect area = frame;
-    for (const View* above = parent; above != nullptr; above = above->getParent()) {
-        area.x += above->getFrame().x;
-        area.y += above->getFrame().y;
-    }
-    return area;
-}
-
-bool CubeView::draw() {
+bool CubePanel::draw() {
     const auto now = std::chrono::steady_clock::now();
     if (drawnBefore) {
         angle += speed * std::chrono::duration<float>(now - lastFrame).count();
@@ -118,7 +87,9 @@ bool CubeView::draw() {
     }
     lastFrame = now;
     drawnBefore = true;
-    if (frame.width < 1.0f || frame.height < 1.0f) {
+    Panel::draw();
+    context->flush();
+    if (frame.width < 3.0f || frame.height < 3.0f) {
         return true;
     }
     glPushAttrib(GL_ENABLE_BIT | GL_VIEWPORT_BIT | GL_SCISSOR_BIT | GL_DEPTH_BUFFER_BIT |
@@ -128,9 +99,11 @@ bool CubeView::draw() {
     return true;
 }
 
-void CubeView::drawCube() {
+void CubePanel::drawCube() {
     graphics3d::Context* rendering = graphics3d::Context::current();
-    const graphics::Rect area = rootArea();
+    // Inside the border.
+    graphics::Rect area = getRootFrame();
+    area = {area.x + 1.0f, area.y + 1.0f, area.width - 2.0f, area.height - 2.0f};
     const auto x = static_cast<GLint>(area.x);
     const auto y = static_cast<GLint>(rendering->frameBuffer.getHeight() - area.y - area.height);
     const auto width = static_cast<GLsizei>(area.width);
@@ -140,7 +113,7 @@ void CubeView::drawCube() {
     rendering->modeStack.setMode(mode.get());
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    // A window at the near plane of the view's proportions, 5 units high either side.
+    // A window at the near plane of the panel's proportions, 5 units high either side.
     camera->height = 10.0f;
     camera->width = 10.0f * area.width / area.height;
     camera->left = -camera->width / 2.0f;
