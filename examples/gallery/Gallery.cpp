@@ -45,6 +45,10 @@ const Look Looks[] = {
       .controlBackground = {1.0f, 1.0f, 1.0f, 0.0f},
       .panelBackground = {0.88f, 0.88f, 0.86f, 0.0f},
       .panelBorder = {0.6f, 0.6f, 0.6f, 0.0f},
+      .disabled = {{0.6f, 0.6f, 0.6f, 0.0f},
+                   {0.92f, 0.92f, 0.92f, 0.0f},
+                   {0.78f, 0.78f, 0.78f, 0.0f},
+                   {0.7f, 0.7f, 0.7f, 0.0f}},
       .padding = 4.0f,
       .font = {}},
      {0.95f, 0.95f, 0.92f, 1.0f},
@@ -59,6 +63,10 @@ const Look Looks[] = {
       .controlBackground = {0.05f, 0.12f, 0.22f, 0.0f},
       .panelBackground = {0.04f, 0.1f, 0.18f, 0.0f},
       .panelBorder = {0.2f, 0.35f, 0.55f, 0.0f},
+      .disabled = {{0.4f, 0.5f, 0.6f, 0.0f},
+                   {0.06f, 0.12f, 0.2f, 0.0f},
+                   {0.15f, 0.25f, 0.35f, 0.0f},
+                   {0.3f, 0.4f, 0.5f, 0.0f}},
       .padding = 4.0f,
       .font = {}},
      {0.02f, 0.06f, 0.12f, 1.0f},
@@ -185,6 +193,7 @@ gui3d::Label* Gallery::label(const char* text) {
 void Gallery::build(gui3d::Root& newRoot) {
     root = &newRoot;
     labels.clear();
+    group.clear();
     fonts.clear();
     previewFonts.clear();
     previewFamilies.clear();
@@ -243,18 +252,25 @@ void Gallery::buildHeader(gui3d::Box& column) {
 void Gallery::buildControls(gui3d::Box& column) {
     groupSwitch = add(new gui3d::CheckBox({0, 0, 10, 10}, to(GroupToggled), "Enable the group"));
     groupSwitch->setState(gui3d::CheckBox::Checked);
+    groupSwitch->setOnChange([this](double checked) {
+        for (gui3d::Control* member : group) {
+            member->setEnabled(checked != 0);
+        }
+    });
     column.add(groupSwitch, Sizing::stretch(), Sizing::fixed(26));
 
     auto paces = object::Ref<gui3d::Box>::adopt(new gui3d::Box(gui3d::Box::Row));
     paces->setSpacing(6);
-    auto group = object::Ref<gui3d::RadioGroup>::adopt(new gui3d::RadioGroup());
+    auto radios = object::Ref<gui3d::RadioGroup>::adopt(new gui3d::RadioGroup());
     for (const char* name : {"Slow", "Medium", "Fast"}) {
-        auto* pace = add(new gui3d::RadioButton({0, 0, 10, 10}, to(PaceChosen), group.get(), name));
+        auto* pace =
+            add(new gui3d::RadioButton({0, 0, 10, 10}, to(PaceChosen), radios.get(), name));
         paces->add(pace, Sizing::stretch(), Sizing::fixed(26));
+        group.push_back(pace);
     }
-    group->at(1)->select();
-    for (std::size_t i = 0; i < group->count(); ++i) {
-        group->at(i)->setOnChange([this](double place) {
+    radios->at(1)->select();
+    for (std::size_t i = 0; i < radios->count(); ++i) {
+        radios->at(i)->setOnChange([this](double place) {
             pace = Paces[static_cast<std::size_t>(place)];
             updateSpin();
         });
@@ -269,6 +285,7 @@ void Gallery::buildControls(gui3d::Box& column) {
     volume->setStep(5);
     volume->setOnChange([this](double value) { setVolume(value); });
     volumeRow->add(volume, Sizing::stretch(), Sizing::fixed(24));
+    group.push_back(volume);
     column.add(volumeRow.get(), Sizing::stretch(), Sizing::preferred());
 
     auto levelRow = object::Ref<gui3d::Box>::adopt(new gui3d::Box(gui3d::Box::Row));

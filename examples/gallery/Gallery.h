@@ -93,6 +93,8 @@ private:
     std::vector<gui3d::Label*> labels;
     gui3d::ComboBox* themes = nullptr;
     gui3d::CheckBox* groupSwitch = nullptr;
+    // What the group switch enables and disables: the pace and the volume.
+    std::vector<gui3d::Control*> group;
     gui3d::Slider* volume = nullptr;
     gui3d::ProgressBar* level = nullptr;
     gui3d::TextField* field = nullptr;

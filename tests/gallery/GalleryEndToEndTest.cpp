@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvel::gallery {
@@ -212,6 +213,26 @@ TEST_F(GalleryEndToEndTest, EveryControlReactsAndTheConnectionsFollow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(area(Cube).rgb, still.rgb) << "the cube turns with Spin cleared";
     }
+    {
+        SCOPED_TRACE("the group switch disables the pace and the volume, and enables them again");
+        const Picture enabled[] = {area(Paces[0]), area(Volume), area(Status)};
+        click(GroupSwitch.x + 12, GroupSwitch.middleY());
+        EXPECT_TRUE(changes(Paces[0], enabled[0])) << "the pace does not look disabled";
+        EXPECT_TRUE(changes(Volume, enabled[1])) << "the volume does not look disabled";
+        EXPECT_TRUE(changes(Status, enabled[2])) << "the status line tells nothing";
+        const Picture disabled[] = {area(Paces[0]), area(Level)};
+        click(Paces[0]);
+        click(Volume.x + Volume.width - 8, Volume.middleY());
+        moveTo(Empty);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(area(Paces[0]).rgb, disabled[0].rgb) << "a disabled radio button took a click";
+        EXPECT_EQ(area(Level).rgb, disabled[1].rgb) << "a disabled slider moved the bar";
+        click(GroupSwitch.x + 12, GroupSwitch.middleY());
+        moveTo(Empty);
+        EXPECT_TRUE(eventually([&] {
+            return area(Paces[0]).rgb == enabled[0].rgb && area(Volume).rgb == enabled[1].rgb;
+        })) << "the group does not look enabled again";
+    }
     // Each control is worked as a person would; its pixels and those it drives must change.
     struct Case {
         const char* name;
@@ -220,10 +241,6 @@ TEST_F(GalleryEndToEndTest, EveryControlReactsAndTheConnectionsFollow) {
         std::vector<Area> driven;
     };
     const Case cases[] = {
-        {"group switch",
-         GroupSwitch,
-         [&] { click(GroupSwitch.x + 12, GroupSwitch.middleY()); },
-         {Status}},
         {"slow", Paces[0], [&] { click(Paces[0]); }, {Paces[1]}},
         {"volume", Volume, [&] { click(Volume.x + Volume.width - 8, Volume.middleY()); }, {Level}},
         {"text field",
@@ -316,6 +333,12 @@ TEST_F(GalleryEndToEndTest, TabReachesEveryControlInOrder) {
     key(KeyTab);
     EXPECT_TRUE(eventually([&] { return ringsIn(TabOrder[0].area); }))
         << "Tab after the last control does not come back to the first";
+    // A click gives the group switch the focus; with the group disabled Tab passes it over.
+    click(GroupSwitch.x + 12, GroupSwitch.middleY());
+    EXPECT_TRUE(eventually([&] { return ringsIn(GroupSwitch); }));
+    key(KeyTab);
+    EXPECT_TRUE(eventually([&] { return ringsIn(Field); }))
+        << "Tab from the group switch does not pass over the disabled group to the text field";
     expectClosesWithSuccess();
 }
 
