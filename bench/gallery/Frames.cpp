@@ -3,7 +3,7 @@
 // control drawn is one view of the Root drawn in one frame, so each program's CPU time in a
 // second is divided by its 20 frames and by the views its Root holds: the demonstration's
 // eight (three buttons, the picture and four lines of text), and the gallery's, counted by
-// building it here as the program builds it (the cube among them).
+// building it here as the program builds it (the cube's panel and the views in it among them).
 
 #include "CurrentContext.h"
 #include "Gallery.h"
@@ -11,6 +11,7 @@
 #include "RunningProgram.h"
 
 #include "korvel/graphics3d/Context.h"
+#include "korvel/gui3d/Panel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,19 @@ constexpr Program Gallery{KORVEL_GALLERY_PROGRAM, "Korvel gallery", nullptr};
 constexpr int FramesPerSecond = 20;
 constexpr int DemoViews = 8;
 
-// The views of the gallery's Root, or 0 when it cannot be built here.
+// The views of `list` and of the panels among them, at any depth.
+int viewsIn(const korvel::container::Chain<korvel::gui3d::View>& list) {
+    int views = 0;
+    for (const korvel::gui3d::View* view : list) {
+        ++views;
+        if (const auto* panel = dynamic_cast<const korvel::gui3d::Panel*>(view)) {
+            views += viewsIn(panel->getViews());
+        }
+    }
+    return views;
+}
+
+// The views of the gallery's Root and its panels, or 0 when it cannot be built here.
 int galleryViews() {
     using korvel::gallery::Gallery;
     korvel::bench::CurrentContext gl(static_cast<int>(Gallery::Size.width),
@@ -41,7 +54,7 @@ int galleryViews() {
         korvel::gallery::Gallery gallery;
         auto root = std::make_unique<korvel::gui3d::Root>(korvel::graphics3d::Context::current());
         gallery.build(*root);
-        views = root->getViews().count();
+        views = viewsIn(root->getViews());
     }
     std::filesystem::current_path(before);
     return views;
