@@ -18,6 +18,42 @@ inline constexpr bool onWindows = false;
 // docs/ARCHITECTURE.md lists; a test that meets one skips there, saying which.
 inline constexpr bool underWine = KORVEL_TESTS_UNDER_WINE;
 
+// Sets an environment variable for the holder's life, then gives it back its earlier value.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name); old != nullptr) {
+            earlier = old;
+            hadValue = true;
+        }
+        set(value.c_str());
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment() { hadValue ? set(earlier.c_str()) : unset(); }
+
+private:
+#ifdef _WIN32
+    void set(const char* value) const {
+        _putenv_s(name, value);
+    }
+    void unset() const {
+        _putenv_s(name, "");
+    }
+#else
+    void set(const char* value) const {
+        setenv(name, value, 1);
+    }
+    void unset() const {
+        unsetenv(name);
+    }
+#endif
+
+    const char* name;
+    std::string earlier;
+    bool hadValue = false;
+};
+
 inline bool runningInCi() {
     const char* ci = std::getenv("CI");
     return ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";

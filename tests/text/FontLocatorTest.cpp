@@ -99,6 +99,23 @@ TEST_F(FontLocatorTest, FallbackFindsAFaceThatHasTheCharacter) {
     EXPECT_FALSE(locator->locateFallback(U'\U0010FFFD', "DejaVu Sans", "Book", found));
 }
 
+// fontconfig's own setting names the configuration to load, in place of the system's or the
+// built-in one: here one with no font folder.
+TEST_F(FontLocatorTest, FontconfigFileNamesTheConfigurationToLoad) {
+    if (!open("DejaVu Sans", dejavu)) {
+        return;
+    }
+    korvel::testing::TemporaryDirectory directory;
+    const std::string file =
+        directory.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                          directory.string() + "</cachedir></fontconfig>\n");
+    korvel::testing::ScopedEnvironment setting("FONTCONFIG_FILE", file);
+    FontLocator configured;
+    EXPECT_THROW(configured.locate("DejaVu Sans", ""), freetype::NoMatchException);
+    FontLocator::Location found;
+    EXPECT_FALSE(configured.locateFallback(U'A', "sans-serif", "", found));
+}
+
 TEST(Face, FilesThatAreNoFontAreRefusedNamingThem) {
     korvel::testing::TemporaryDirectory directory;
     const std::filesystem::path text = directory / "notes.ttf";
