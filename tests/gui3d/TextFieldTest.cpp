@@ -8,13 +8,17 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace korvel::gui3d {
 namespace {
 
 using namespace std::chrono_literals;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
+using ::testing::Ge;
+using ::testing::Le;
 using testing::near;
 using testing::Rgb;
 using testing::rgbOf;
@@ -231,6 +235,43 @@ TEST_F(Gui3dTextField, TheTextScrollsToKeepTheCaretInView) {
     EXPECT_EQ(field->getScroll(), 0.0f);
 }
 
+TEST_F(Gui3dTextField, TheCaretBlinksOnlyWhileTheFieldHasTheKeyboard) {
+    auto caretShows = [&] {
+        show();
+        return near(at(Left + 15, 30), rgbOf(look.button[2].text));
+    };
+    auto paints = [&](std::chrono::milliseconds during) {
+        platform::testing::pumpFor(50ms);
+        window->received.clear();
+        platform::testing::pumpFor(during);
+        return std::count(window->received.begin(), window->received.end(), WM_PAINT);
+    };
+    click(200, 40);
+    tap('a');
+    auto typed = std::chrono::steady_clock::now();
+    tap('b');
+    EXPECT_TRUE(caretShows()) << "on while typing";
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return !field->isCaretShown(); }, 3s));
+    EXPECT_GE(std::chrono::steady_clock::now() - typed,
+              std::chrono::milliseconds(TextField::BlinkTime));
+    EXPECT_FALSE(caretShows()) << "off for the second turn";
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return field->isCaretShown(); }, 3s));
+    EXPECT_TRUE(caretShows()) << "on again";
+    // Four turns in two seconds, each one repaint of the window.
+    EXPECT_THAT(paints(2000ms), AllOf(Ge(2), Le(6)));
+
+    // The frame a window draws when it loses the keyboard ends the blinking.
+    SetFocus(nullptr);
+    EXPECT_FALSE(caretShows());
+    EXPECT_EQ(paints(1500ms), 0) << "a window without the keyboard is not repainted";
+    SetFocus(window->hwnd);
+    EXPECT_TRUE(caretShows()) << "the keyboard back";
+
+    root->setFocus(nullptr);
+    EXPECT_FALSE(caretShows());
+    EXPECT_EQ(paints(1500ms), 0) << "nor is a field without the focus";
+}
+
 TEST_F(Gui3dTextField, CopiesToAndPastesFromAnotherProgram) {
     requireProgram("xclip");
     click(200, 40);
@@ -268,6 +309,31 @@ TEST_F(Gui3dTextField, CopiesToAndPastesFromAnotherProgram) {
     EXPECT_EQ(run("xclip -o -selection clipboard"), "aabb\xEF\xBF\xBD"
                                                     "abb")
         << "a password is not copied";
+}
+
+// xclip hands over a text of its request size or more, just under a mebibyte on this server,
+// in pieces (INCR).
+TEST_F(Gui3dTextField, AMebibytePastedFromAnotherProgramArrivesWhole) {
+    requireProgram("xclip");
+    std::string text;
+    while (text.size() < (1u << 20)) {
+        text += "line \xC3\xA9 ";
+    }
+    text[654321] = 'Q';
+    auto owner = offer(text);
+    click(200, 40);
+    // V goes up at once: a paste slower than the key's repeat delay, as under a sanitizer, is
+    // repeated while the key is held.
+    keyDown(KeyControl);
+    await(WM_KEYUP, [&] {
+        input.keyDown('v');
+        input.keyUp('v');
+    });
+    keyUp(KeyControl);
+    ASSERT_EQ(field->getText().size(), 1u << 20);
+    EXPECT_EQ(field->getText().find('Q'), 654321u);
+    EXPECT_TRUE(field->getText() == text);
+    EXPECT_EQ(field->getModel().getCaret(), 1u << 20);
 }
 
 TEST_F(Gui3dTextField, CharactersBeyondEightBitsArriveAndABaseGoesWithItsMark) {

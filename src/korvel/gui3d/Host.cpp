@@ -54,6 +54,17 @@ bool Host::onWindowActivated() {
     if (getHwnd() != nullptr) {
         SetFocus(getHwnd());
     }
+    if (root != nullptr) {
+        root->invalidate();
+    }
+    return true;
+}
+
+bool Host::onWindowDeactivated() {
+    OpenGL::onWindowDeactivated();
+    if (root != nullptr) {
+        root->invalidate();
+    }
     return true;
 }
 

@@ -28,8 +28,11 @@ public:
     bool realize() override;
     /// Releases the Root, and with it every view, before the GL context goes.
     bool unrealize() override;
-    /// Gives the keyboard to the view, and so to the GUI.
+    /// Gives the keyboard to the view, and so to the GUI, and draws it again: its focus view
+    /// shows its caret again.
     bool onWindowActivated() override;
+    /// Draws the GUI again without the keyboard.
+    bool onWindowDeactivated() override;
     /// Clears the frame and draws the Root.
     void render() override;
 

@@ -8,6 +8,7 @@
 #include "korvel/gui3d/Paint.h"
 #include "korvel/gui3d/Root.h"
 #include "korvel/object/Ref.h"
+#include "korvel/system/Ticker.h"
 #include "korvel/types/Utf8Reader.h"
 
 #include "platform/selection.h"
@@ -67,6 +68,18 @@ std::string fromUtf16(const char16_t* wide, std::size_t units) {
 
 } // namespace
 
+// Repaints the field's window at every turn of the caret, from the ticker's thread.
+class TextField::Blink : public system::Ticker {
+public:
+    explicit Blink(HWND window) : window(window) { setPeriod(BlinkTime); }
+    ~Blink() override { stop(); }
+
+    types::String getClassName() const override { return Ticker::getClassName() + ":Blink"; }
+    void tick() override { InvalidateRect(window, nullptr, FALSE); }
+
+    const HWND window;
+};
+
 TextField::TextField(const graphics::Rect& frame) : TextField(frame, application::Message()) {}
 
 TextField::TextField(const graphics::Rect& frame, const application::Message& message)
@@ -78,6 +91,9 @@ TextField::TextField(const graphics::Rect& frame, const application::Message& me
 TextField::~TextField() {
     if (fontMap != nullptr) {
         fontMap->release();
+    }
+    if (blink != nullptr) {
+        blink->release();
     }
 }
 
@@ -120,6 +136,47 @@ void TextField::keepCaretInView() {
     const float caret = caretX(model.getCaret()) + scroll - bounds.x - getTheme().padding;
     scroll = std::clamp(scroll, caret - room, caret);
     scroll = std::max(std::min(scroll, pens.back() - room), 0.0f);
+    // Wherever the caret went, it shows at once.
+    restartBlink();
+}
+
+bool TextField::windowHasKeyboard() const {
+    return root != nullptr && GetFocus() == root->getHwnd();
+}
+
+void TextField::restartBlink() {
+    blinkStart = std::chrono::steady_clock::now();
+    if (!isFocused() || !windowHasKeyboard()) {
+        return;
+    }
+    if (blink != nullptr && blink->window != root->getHwnd()) {
+        blink->release();
+        blink = nullptr;
+    }
+    if (blink == nullptr) {
+        blink = new Blink(root->getHwnd());
+    }
+    // Setting the period again starts the turns from now.
+    if (blink->isRunning()) {
+        blink->setPeriod(BlinkTime);
+    } else {
+        blink->start();
+    }
+}
+
+void TextField::stopBlink() {
+    if (blink != nullptr) {
+        blink->stop();
+    }
+}
+
+bool TextField::isCaretShown() const {
+    if (!isFocused() || !windowHasKeyboard()) {
+        return false;
+    }
+    auto turns =
+        (std::chrono::steady_clock::now() - blinkStart) / std::chrono::milliseconds(BlinkTime);
+    return turns % 2 == 0;
 }
 
 float TextField::caretX(std::size_t offset) const {
@@ -214,7 +271,13 @@ bool TextField::draw() {
             context->drawText({left + pens[first] - scroll, baseline}, visible.c_str());
         }
     }
-    if (isFocused()) {
+    // A window that lost the keyboard stops the blinking; one that got it back starts it.
+    if (isFocused() && (blink == nullptr || !blink->isRunning()) && windowHasKeyboard()) {
+        restartBlink();
+    } else if (!windowHasKeyboard()) {
+        stopBlink();
+    }
+    if (isCaretShown()) {
         float x = std::round(caretX(model.getCaret()));
         if (x >= left - 1.0f && x <= right) {
             useColor(*context, look.button[2].text);
@@ -366,12 +429,14 @@ bool TextField::onCaptureLost() {
 }
 
 bool TextField::onFocusGained() {
+    restartBlink();
     invalidate();
     return true;
 }
 
 bool TextField::onFocusLost() {
     dragging = false;
+    stopBlink();
     invalidate();
     return true;
 }

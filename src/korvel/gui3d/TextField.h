@@ -24,7 +24,10 @@ class FontMap;
 /// user sends the message with "value" holding the text's length in code points (getText()
 /// has the text); Enter runs the click function and sends the message without a value, by
 /// the rule of onClicked(). The text is UTF-8 and drawn with the font's 256 glyph records:
-/// code points up to U+00FF as their own glyphs, any other as '?'. The caret does not blink.
+/// code points up to U+00FF as their own glyphs, any other as '?'. The caret shows while the
+/// field has the focus and its window the keyboard: on after each edit and move, then off and
+/// on every BlinkTime, a ticker of the field's repainting the window for each turn and for
+/// nothing else.
 class TextField : public ValueControl {
 public:
     /// An empty field with no message.
@@ -70,6 +73,11 @@ public:
     /// The field's own font, or null for the theme's.
     freetype::Font* getFont() const { return font; }
 
+    /// How long the caret stays on, and then off, in milliseconds.
+    static constexpr int BlinkTime = 500;
+    /// Whether the caret is on now.
+    bool isCaretShown() const;
+
     /// The text with its caret and selection.
     const TextFieldModel& getModel() const { return model; }
     /// How far the text is scrolled to the left, in pixels.
@@ -80,10 +88,16 @@ public:
     std::size_t offsetAt(float x) const;
 
 private:
+    class Blink;
+
     bool handleKey(int key);
     // Measures the shown text again and keeps the caret in view.
     void relayout();
     void keepCaretInView();
+    // The caret on for a whole BlinkTime from now, and the ticker running while it blinks.
+    void restartBlink();
+    void stopBlink();
+    bool windowHasKeyboard() const;
     // After a change by the user: layout, repaint and the message.
     void changed();
     void selectionMoved();
@@ -109,6 +123,8 @@ private:
     // The part of `shown` inside the field, kept so that drawing it allocates nothing.
     std::string visible;
     float scroll = 0.0f;
+    Blink* blink = nullptr;
+    std::chrono::steady_clock::time_point blinkStart;
     bool dragging = false;
     std::chrono::steady_clock::time_point lastPress;
     graphics::Point lastPressPoint;
