@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -96,6 +97,52 @@ TEST_F(Gui3dHost, RunThrowsWhatTheBuildThrew) {
     }
     EXPECT_FALSE(window->isOpen());
     EXPECT_EQ(log, std::vector<std::string>{"view gone"});
+}
+
+// A view that counts the frames it is drawn in, on the loop thread.
+class FrameCounter : public View {
+public:
+    FrameCounter() : View({0, 0, 10, 10}) {}
+    bool draw() override {
+        ++frames;
+        return true;
+    }
+
+    int frames = 0;
+};
+
+// The window's activation and deactivation each draw the GUI again, so that its focus view
+// shows or hides its signs of the keyboard, such as a text field's caret.
+TEST_F(Gui3dHost, TheWindowsActivationAndDeactivationDrawTheGuiAgain) {
+    FrameCounter* counter = nullptr;
+    Host* host = addHost([&](Root& root) {
+        counter = new FrameCounter();
+        root.addView(counter);
+        counter->release();
+    });
+    ASSERT_TRUE(window->show());
+    auto frames = [&] {
+        int seen = 0;
+        window->runOnLoop([&] { seen = counter->frames; });
+        return seen;
+    };
+    auto drawnAgainAfter = [&](bool (Host::*hook)()) {
+        int before = 0;
+        window->runOnLoop([&] {
+            before = counter->frames;
+            (host->*hook)();
+        });
+        for (int wait = 0; wait < 200 && frames() == before; ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return frames() > before;
+    };
+    for (int wait = 0; wait < 200 && frames() == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(drawnAgainAfter(&Host::onWindowDeactivated));
+    EXPECT_TRUE(drawnAgainAfter(&Host::onWindowActivated));
+    ASSERT_TRUE(window->close());
 }
 
 // A close made on the loop thread, as a handler's, ends run() with the exit status.
