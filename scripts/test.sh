@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test under a private Xvfb.
-#   scripts/test.sh            the normal build
-#   scripts/test.sh --asan     AddressSanitizer with UndefinedBehaviorSanitizer
-#   scripts/test.sh --tsan     ThreadSanitizer
+#   scripts/test.sh            the normal build: every test, and the benchmarks are built
+#   scripts/test.sh --asan     AddressSanitizer with UndefinedBehaviorSanitizer: every test
+#   scripts/test.sh --tsan     ThreadSanitizer: the suites labelled "threads"
 # Extra arguments after -- go to ctest (for example: -- -R Map).
 # KORVEL_JOBS caps the parallel compile and test jobs (default: the number of cores).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The benchmarks are only compiled, never run, so the normal build alone builds them.
 variant=default
-options=()
+options=(-DKORVEL_BUILD_BENCH=ON)
 case "${1:-}" in
---asan) variant=asan; options+=(-DKORVEL_SANITIZE=ON); shift ;;
---tsan) variant=tsan; options+=(-DKORVEL_TSAN=ON); shift ;;
+--asan) variant=asan; options=(-DKORVEL_SANITIZE=ON -DKORVEL_BUILD_BENCH=OFF); shift ;;
+--tsan) variant=tsan; options=(-DKORVEL_TSAN=ON -DKORVEL_BUILD_BENCH=OFF); shift ;;
 esac
 [ "${1:-}" = "--" ] && shift
 
@@ -21,7 +22,7 @@ esac
 build=${KORVEL_BUILD_DIR:-$root/build/$variant}
 jobs=${KORVEL_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_BENCH=ON -DKORVEL_BUILD_DEMO=ON "${options[@]}" >/dev/null
+    -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_DEMO=ON "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # shellcheck source=scripts/xvfb.sh
