@@ -4,9 +4,14 @@ include(GoogleTest)
 # One executable per suite from the .cpp files of its folder. Suites that drive the
 # shared X server (pointer, keyboard, focus) take the "display" lock so they run one at a time;
 # suites whose tests open the same files (opens are exclusive) take the lock named by LOCK.
-# Files whose names match the regular expression EXCLUDE are left out.
+# Files whose names match the regular expression EXCLUDE are left out. Suites whose tests run
+# code on more than one thread say THREADS and carry the label "threads"; ThreadSanitizer,
+# which can only find races between threads, builds and runs those alone.
 function(korvel_test_suite name dir)
-    cmake_parse_arguments(ARG "DISPLAY" "LOCK;EXCLUDE" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;THREADS" "LOCK;EXCLUDE" "LIBS" ${ARGN})
+    if(KORVEL_TSAN AND NOT ARG_THREADS)
+        return()
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -16,6 +21,8 @@ function(korvel_test_suite name dir)
     endif()
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} korvel_test_support GTest::gmock GTest::gtest_main)
+    # GoogleTest's headers are the largest part of every test file's parse.
+    target_precompile_headers(test_${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
     korvel_warnings(test_${name})
     set(properties "")
     if(ARG_DISPLAY)
@@ -24,11 +31,15 @@ function(korvel_test_suite name dir)
     if(ARG_LOCK)
         list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
     endif()
+    if(ARG_THREADS)
+        list(APPEND properties LABELS threads)
+    endif()
     gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ${properties} TIMEOUT 300)
     # Each test above runs in a process of its own; this run shows what one test leaves behind
     # for the next, as a program that does both in turn would meet it.
     add_test(NAME ${name}.AllInOneProcess COMMAND test_${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${name}.AllInOneProcess PROPERTIES ${properties} TIMEOUT 300)
+    # The longest run of its suite starts first, so that it does not hold up the end.
+    set_tests_properties(${name}.AllInOneProcess PROPERTIES ${properties} TIMEOUT 300 COST 1000)
 endfunction()

@@ -3,7 +3,7 @@
 # kernel and window suites run against the system's own API, less the tests of POSIX hosts.
 if(KORVEL_BUILD_TESTS)
     message(STATUS "Windows: the display suites need the X test tools and are not built")
-    korvel_test_suite(platform_kernel ${CMAKE_CURRENT_LIST_DIR}/../tests/kernel
+    korvel_test_suite(platform_kernel ${CMAKE_CURRENT_LIST_DIR}/../tests/kernel THREADS
         EXCLUDE "/Posix[^/]*$" LIBS korvel_platform_kernel)
     korvel_test_suite(platform_window ${CMAKE_CURRENT_LIST_DIR}/../tests/window DISPLAY
         LIBS korvel_platform)
