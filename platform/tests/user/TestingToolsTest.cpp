@@ -99,7 +99,9 @@ TEST_F(ProcessTest, SetsAndRemovesEnvironmentVariables) {
 }
 
 TEST_F(ProcessTest, ReportsTheSignalThatEndedIt) {
-    Process process(shell("sleep 60"));
+    // The signal reaches the program itself: a shell that ended first would leave its sleep
+    // holding the test's output for a minute.
+    Process process(shell("exec sleep 60"));
     ASSERT_TRUE(process.running());
     process.signal(SIGTERM);
     ASSERT_TRUE(process.wait(std::chrono::seconds(30)));
