@@ -90,20 +90,41 @@ cmake --build "$build/korvel" -j "$jobs"
 source "$root/scripts/xvfb.sh"
 korvel_start_xvfb
 
-# A Wine prefix of our own, made before the tests: the first wine call starts services that
-# keep its output open, which would hold up CTest's reading of the test lists. No crash dialog,
-# and no Mono or Gecko installer prompt.
+# A Wine prefix of our own, with no crash dialog and no Mono or Gecko installer prompt. A
+# server that an interrupted run left on it would refuse to let a new one start.
 export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
+wineserver --kill 2>/dev/null || true
 wineserver --persistent
 trap 'wineserver --kill 2>/dev/null || true; kill "$KORVEL_XVFB_PID" 2>/dev/null || true' EXIT
+
+# Wine's first program starts services, and its first program with windows starts the desktop
+# process; both take that program's output and the desktop lives while any program does. A
+# test that started them would keep CTest waiting on its output until every other test under
+# Wine had ended. So a console that reads from this script until it ends starts them first,
+# with the log as their output, and keeps the desktop for the whole run.
+log=$build/wine.log
+: >"$log"
+exec {console}> >(exec "$wine" cmd.exe >>"$log" 2>&1)
+console_pid=$!
+echo "echo korvel-console-ready" >&"$console"
+waited=0
+until grep -q korvel-console-ready "$log"; do
+    if ! kill -0 "$console_pid" 2>/dev/null || [ $waited -ge 1200 ]; then
+        cat "$log" >&2
+        echo "korvel: the Wine console in $WINEPREFIX did not start" >&2
+        exit 1
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+done
 if ! { wineboot --init && "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
-    /t REG_DWORD /d 0 /f; } >"$build/wineboot.log" 2>&1; then
-    cat "$build/wineboot.log" >&2
+    /t REG_DWORD /d 0 /f; } {console}>&- >>"$log" 2>&1; then
+    cat "$log" >&2
     echo "korvel: setting up the Wine prefix $WINEPREFIX failed" >&2
     exit 1
 fi
 
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-ctest --test-dir "$build/korvel" --output-on-failure --no-tests=error -j "$jobs" "$@"
+ctest --test-dir "$build/korvel" --output-on-failure --no-tests=error -j "$jobs" "$@" {console}>&-
