@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "CountingAllocation.h"
 #include "TemporaryDirectory.h"
 
 #include "korvel/gui3d/TextField.h"
@@ -127,6 +128,25 @@ protected:
     const Theme look;
     korvel::testing::TemporaryDirectory scratch{"korvel-textfield"};
 };
+
+// Thirty characters fit the field, more than a short string holds without the heap.
+TEST_F(Gui3dTextField, AWarmFrameOfALongPlaceholderOrTextAllocatesNothing) {
+    const std::string longLine(30, 'b');
+    for (bool placeholder : {true, false}) {
+        SCOPED_TRACE(placeholder ? "the placeholder" : "the text");
+        if (placeholder) {
+            field->setPlaceholder(longLine);
+        } else {
+            field->setText(longLine);
+        }
+        root->draw();
+        root->draw();
+        const std::uint64_t before = korvel::testing::heapAllocations();
+        root->draw();
+        root->draw();
+        EXPECT_EQ(korvel::testing::heapAllocations() - before, 0u);
+    }
+}
 
 TEST_F(Gui3dTextField, TypingSelectingWithShiftAndBackspaceShowAndSendEachChange) {
     field->setPlaceholder("b");

@@ -248,10 +248,9 @@ bool TextField::draw() {
     context->setFontMap(fontMap);
     if (shown.empty()) {
         if (!placeholder.empty() && !isFocused()) {
-            std::string fitted;
-            FontMetrics(current).fit(placeholder.c_str(), right - left, false, fitted);
+            FontMetrics(current).fit(placeholder.c_str(), right - left, false, visible);
             useColor(*context, enabled ? look.button[1].outline : look.disabled.text);
-            context->drawText({left, baseline}, fitted.c_str());
+            context->drawText({left, baseline}, visible.c_str());
         }
     } else {
         // Only the characters wholly inside the field are drawn.

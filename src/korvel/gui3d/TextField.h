@@ -120,7 +120,7 @@ private:
     std::vector<std::size_t> shownOffsets;
     std::vector<std::size_t> shownStarts;
     std::vector<float> pens;
-    // The part of `shown` inside the field, kept so that drawing it allocates nothing.
+    // What is drawn of the text or the placeholder, kept so that drawing allocates nothing.
     std::string visible;
     float scroll = 0.0f;
     Blink* blink = nullptr;
