@@ -168,6 +168,68 @@ TEST_F(Gui3dSlider, DragsTrackPressesWheelAndKeysMoveItAndSendEachValue) {
     }
 }
 
+// With pages of 10 the thumb's left edge stands at 20 + 188 x value / 100: a press held at
+// x 150 pages up to 70, where the thumb reaches the pointer.
+TEST_F(Gui3dSlider, APressHeldOnTheTrackPagesAgainUntilTheThumbReachesThePointer) {
+    Slider* slider = make({20, 20, 200, 20}, Slider::Horizontal);
+    moveTo(150, 30);
+    press();
+    EXPECT_EQ(slider->getValue(), 10.0) << "the press pages at once";
+    EXPECT_TRUE(slider->isPaging());
+    EXPECT_EQ(root->getCapture(), slider);
+    platform::testing::pumpFor(std::chrono::milliseconds(Slider::RepeatDelay / 2));
+    EXPECT_EQ(slider->getValue(), 10.0) << "the first repeat waits";
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return slider->getValue() == 70.0; }));
+    platform::testing::pumpFor(std::chrono::milliseconds(Slider::RepeatInterval * 4));
+    EXPECT_EQ(slider->getValue(), 70.0) << "the thumb stops under the pointer";
+    EXPECT_FALSE(slider->isPaging());
+    moveTo(215, 30);
+    platform::testing::pumpFor(std::chrono::milliseconds(Slider::RepeatInterval * 2));
+    release();
+    EXPECT_EQ(slider->getValue(), 70.0);
+    looper.waitFor(7);
+    EXPECT_THAT(values(), ElementsAre(10, 20, 30, 40, 50, 60, 70));
+    for (const testing::Received& r : looper.taken()) {
+        EXPECT_EQ(r.thread, looper.getThread());
+    }
+}
+
+// A vertical slider's thumb top stands at 20 + 100 x (1 - value / 100): from the maximum, a
+// press held at y 120 pages down to 10.
+TEST_F(Gui3dSlider, PagingStopsOnTheReleaseTheCaptureLossAndAtTheEnd) {
+    Slider* upright = make({20, 20, 20, 112}, Slider::Vertical);
+    upright->setValue(100);
+    moveTo(30, 120);
+    press();
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return upright->getValue() == 10.0; }));
+    platform::testing::pumpFor(std::chrono::milliseconds(Slider::RepeatInterval * 4));
+    EXPECT_EQ(upright->getValue(), 10.0) << "the thumb reached the pointer";
+    release();
+
+    Slider* slider = make({20, 150, 200, 20}, Slider::Horizontal);
+    moveTo(215, 160);
+    press();
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return slider->getValue() >= 30.0; }));
+    release();
+    double released = slider->getValue();
+    platform::testing::pumpFor(std::chrono::milliseconds(Slider::RepeatInterval * 4));
+    EXPECT_EQ(slider->getValue(), released) << "the release stopped it";
+
+    press();
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return slider->getValue() >= released + 20; }));
+    root->releaseCapture();
+    EXPECT_FALSE(slider->isPaging());
+    double freed = slider->getValue();
+    platform::testing::pumpFor(std::chrono::milliseconds(Slider::RepeatInterval * 4));
+    EXPECT_EQ(slider->getValue(), freed) << "losing the pointer stopped it";
+    release();
+
+    press();
+    ASSERT_TRUE(platform::testing::pumpUntil([&] { return slider->getValue() == 100.0; }));
+    EXPECT_FALSE(slider->isPaging()) << "at the maximum there is nothing more to page";
+    release();
+}
+
 TEST_F(Gui3dSlider, AVerticalSlidersTopIsItsMaximum) {
     Slider* slider = make({20, 20, 20, 112}, Slider::Vertical);
     click(30, 25);

@@ -11,7 +11,8 @@ namespace {
 
 enum class Retrieved { Message, Nothing, ConnectionLost };
 
-// Windows' retrieval order: sent calls, posted messages, input, the quit request, painting.
+// Windows' retrieval order: sent calls, posted messages, input, the quit request, painting,
+// timers.
 // Once an X connection of the process has broken, every retrieval fails instead.
 Retrieved retrieve(MSG& message, const MessageFilter& filter, bool remove, bool wait) {
     ThreadQueue& queue = ThreadQueue::current();
@@ -41,10 +42,13 @@ Retrieved retrieve(MSG& message, const MessageFilter& filter, bool remove, bool 
         if (windows != nullptr && windows->takePaint(message, filter)) {
             return Retrieved::Message;
         }
+        if (windows != nullptr && windows->timers().take(message, filter, remove)) {
+            return Retrieved::Message;
+        }
         if (!wait) {
             return Retrieved::Nothing;
         }
-        queue.sleep();
+        queue.sleep(windows != nullptr ? windows->timers().untilNext(filter) : -1);
     }
 }
 
@@ -125,6 +129,14 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     }
     if (ownWindow(msg->hwnd) == nullptr) {
         return 0;
+    }
+    // A timer's function is called only when it is a live timer's: the message may be forged.
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto function = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (currentWindows()->timers().calls(msg->hwnd, msg->wParam, function)) {
+            function(msg->hwnd, WM_TIMER, msg->wParam, messageTime());
+            return 0;
+        }
     }
     return callProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }

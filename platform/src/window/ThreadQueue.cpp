@@ -9,6 +9,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <unordered_map>
@@ -227,7 +228,7 @@ void ThreadQueue::complete(SentMessage& message, LRESULT result) {
 }
 
 template <typename Ready>
-void ThreadQueue::sleepUnless(Display* display, bool forPosts, Ready ready) {
+void ThreadQueue::sleepUnless(Display* display, bool forPosts, int limit, Ready ready) {
     {
         std::lock_guard guard(lock);
         if (ready()) {
@@ -246,7 +247,7 @@ void ThreadQueue::sleepUnless(Display* display, bool forPosts, Ready ready) {
     }
     // Without a wake-up descriptor (none could be made) the owner looks again every
     // millisecond rather than sleeping through what other threads hand it.
-    int timeout = wakeDescriptor >= 0 ? -1 : 1;
+    int timeout = wakeDescriptor >= 0 ? limit : limit < 0 ? 1 : std::min(limit, 1);
     while (poll(descriptors, display != nullptr ? 2 : 1, timeout) < 0 && errno == EINTR) {
     }
     std::uint64_t count;
@@ -258,12 +259,12 @@ void ThreadQueue::sleepUnless(Display* display, bool forPosts, Ready ready) {
     sleeping = false;
 }
 
-void ThreadQueue::sleep() {
+void ThreadQueue::sleep(int limit) {
     Display* display = windowState ? windowState->display() : nullptr;
     if (windowState && windowState->eventsWaiting()) {
         return;
     }
-    sleepUnless(display, true, [this] {
+    sleepUnless(display, true, limit, [this] {
         return sentFirst != nullptr || woken.load(std::memory_order_relaxed) || quitPending;
     });
 }
@@ -272,7 +273,7 @@ void ThreadQueue::waitForReply(const SentMessage& message) {
     for (;;) {
         runSent();
         bool done = false;
-        sleepUnless(nullptr, false, [&] {
+        sleepUnless(nullptr, false, -1, [&] {
             done = message.done;
             return done || sentFirst != nullptr;
         });

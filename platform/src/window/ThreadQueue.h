@@ -71,8 +71,9 @@ public:
     Next next(MSG& message, const MessageFilter& filter, bool remove);
     // Runs the calls other threads have sent; true when there was one.
     bool runSent();
-    // Sleeps until a call is sent, a message is posted, a wake-up comes or X events wait.
-    void sleep();
+    // Sleeps until a call is sent, a message is posted, a wake-up comes or X events wait, or
+    // for at most `limit` milliseconds unless it is negative.
+    void sleep(int limit);
     // Runs sent calls until the thread that `message` was sent to has replied.
     void waitForReply(const SentMessage& message);
     // The thread's windows and X connection, made with its first window; null without an X
@@ -92,7 +93,7 @@ private:
     // Polls the wake-up descriptor and `display`'s connection unless `ready` holds, or with
     // `forPosts` a posted message waits.
     template <typename Ready>
-    void sleepUnless(Display* display, bool forPosts, Ready ready);
+    void sleepUnless(Display* display, bool forPosts, int limit, Ready ready);
 
     const DWORD thread;
     const int wakeDescriptor;

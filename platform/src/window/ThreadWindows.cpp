@@ -135,6 +135,7 @@ void ThreadWindows::discardTree(HWND hwnd) {
         XFreeColormap(connection, window->colormap);
     }
     std::erase(windows, window);
+    windowTimers.discard(hwnd);
     byX.erase(window->window);
     inputMethod->forget(window->window);
     Selections::instance().windowGone(hwnd);

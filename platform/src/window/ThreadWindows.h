@@ -8,6 +8,7 @@
 #include "window/Ring.h"
 #include "window/SelectionServer.h"
 #include "window/ThreadQueue.h"
+#include "window/Timers.h"
 #include "window/WindowRecord.h"
 
 #include <array>
@@ -45,6 +46,7 @@ public:
     void readEvents();
     bool takeInput(MSG& message, const MessageFilter& filter, bool remove);
     bool takePaint(MSG& message, const MessageFilter& filter);
+    Timers& timers() { return windowTimers; }
 
     // Maps a top-level window, waits until X shows it, and gives it the focus.
     void map(WindowRecord& window);
@@ -135,6 +137,7 @@ private:
     std::array<BYTE, 256> keys{};
     std::array<bool, 256> xKeysDown{};
     std::u32string lastKeyText;
+    Timers windowTimers;
 };
 
 // The calling thread's window state, made with its X connection; null without a display.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace korvel::gui3d {
 
@@ -30,6 +31,10 @@ Slider::Slider(const graphics::Rect& frame, const application::Message& message,
                Orientation orientation)
     : ValueControl(frame, message), orientation(orientation) {
     setDrawsThroughContextOnly(true);
+}
+
+Slider::~Slider() {
+    stopPaging();
 }
 
 types::String Slider::getClassName() const {
@@ -99,6 +104,9 @@ bool Slider::moveByKey(int key) {
 }
 
 bool Slider::onMouseMoved(const graphics::Point& point, unsigned) {
+    if (paging != 0) {
+        pagePoint = point;
+    }
     if (dragging) {
         change(minimum + fractionAt(point) * (maximum - minimum));
     }
@@ -117,13 +125,64 @@ bool Slider::onMouseButton(const graphics::Point& point, unsigned state) {
         } else {
             // The track's far end is the maximum's, so a press beyond the thumb adds a page.
             bool beyond = orientation == Horizontal ? at > start : at < start;
-            change(value + (beyond ? page : -page));
+            paging = beyond ? 1 : -1;
+            pagePoint = point;
+            auto hold = object::Ref<Slider>::share(this);
+            if (root != nullptr && root->setCapture(this)) {
+                timerWindow = root->getHwnd();
+                SetTimer(timerWindow, reinterpret_cast<UINT_PTR>(this), RepeatDelay, &repeat);
+            }
+            pageTowardsPointer();
+            if (timerWindow == nullptr) {
+                paging = 0;
+            }
         }
-    } else if ((state & gui::input::LeftUp) != 0 && dragging) {
-        dragging = false;
-        invalidate();
+    } else if ((state & gui::input::LeftUp) != 0) {
+        stopPaging();
+        if (dragging) {
+            dragging = false;
+            invalidate();
+        }
     }
     return true;
+}
+
+void Slider::pageTowardsPointer() {
+    if (paging != 0 && pointerBeyondThumb()) {
+        change(value + paging * page);
+    }
+    // Stopped at once when there is nothing more to page, rather than at the next repeat.
+    if (paging != 0 &&
+        (!pointerBeyondThumb() || value == (paging > 0 ? maximum : minimum) || page <= 0.0)) {
+        stopPaging();
+    }
+}
+
+bool Slider::pointerBeyondThumb() const {
+    graphics::Rect thumb = getThumb();
+    float start = orientation == Horizontal ? thumb.x : thumb.y;
+    float at = along(pagePoint);
+    bool towardsMaximum = orientation == Horizontal ? at > start + ThumbLength : at < start;
+    bool towardsMinimum = orientation == Horizontal ? at < start : at > start + ThumbLength;
+    return paging > 0 ? towardsMaximum : towardsMinimum;
+}
+
+void Slider::stopPaging() {
+    paging = 0;
+    repeating = false;
+    if (timerWindow != nullptr) {
+        KillTimer(std::exchange(timerWindow, nullptr), reinterpret_cast<UINT_PTR>(this));
+    }
+}
+
+VOID CALLBACK Slider::repeat(HWND, UINT, UINT_PTR id, DWORD) {
+    auto* slider = reinterpret_cast<Slider*>(id);
+    auto hold = object::Ref<Slider>::share(slider);
+    if (!slider->repeating && slider->timerWindow != nullptr) {
+        slider->repeating = true;
+        SetTimer(slider->timerWindow, id, RepeatInterval, &repeat);
+    }
+    slider->pageTowardsPointer();
 }
 
 bool Slider::onMouseEntered(const graphics::Point&, unsigned) {
@@ -142,7 +201,14 @@ bool Slider::onMouseLeft() {
 
 bool Slider::onCaptureLost() {
     dragging = false;
+    stopPaging();
     invalidate();
+    return true;
+}
+
+bool Slider::onDetached() {
+    stopPaging();
+    dragging = false;
     return true;
 }
 

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 
+#include "platform/user.h"
+
 namespace korvel::gui3d {
 
 /// A thumb on a track, horizontal with its minimum at the left or vertical with its maximum
 /// at the top. The value is kept between the minimum and the maximum, on the grid of the step
 /// from the minimum (the maximum too is a stop when the step does not divide the range); a
 /// step of 0 leaves it continuous. Dragging the thumb (the slider takes the pointer, so the
-/// drag may leave the window), a press on the track (a page towards the pointer), the wheel
-/// (a step a notch), the arrow keys (a step), Page Up and Page Down (a page), Home and End
-/// change it; each change sends the message with the new value.
+/// drag may leave the window), a press on the track (a page towards the pointer, repeated
+/// while the press is held until the thumb reaches the pointer), the wheel (a step a notch),
+/// the arrow keys (a step), Page Up and Page Down (a page), Home and End change it; each
+/// change sends the message with the new value.
 class Slider : public ValueControl {
 public:
     /// Which way the slider runs.
@@ -20,12 +23,17 @@ public:
 
     /// The thumb's length along the track, in pixels.
     static constexpr float ThumbLength = 12.0f;
+    /// How long a press held on the track waits before it pages again, in milliseconds.
+    static constexpr UINT RepeatDelay = 400;
+    /// How often it pages after that, in milliseconds.
+    static constexpr UINT RepeatInterval = 50;
 
     /// A slider with no message.
     Slider(const graphics::Rect& frame, Orientation orientation);
     /// A slider that sends a copy of `message` with the new value.
     Slider(const graphics::Rect& frame, const application::Message& message,
            Orientation orientation);
+    ~Slider() override;
 
     types::String getClassName() const override;
     bool draw() override;
@@ -37,6 +45,7 @@ public:
     bool onMouseLeft() override;
     bool onCaptureLost() override;
     bool onMouseWheel(float distance, unsigned state) override;
+    bool onDetached() override;
 
     /// A maximum below the minimum is taken as the minimum. The value follows; none of these
     /// sends anything.
@@ -62,6 +71,8 @@ public:
     double getValue() const { return value; }
     /// Whether the thumb is being dragged.
     bool isDragging() const { return dragging; }
+    /// Whether a press held on the track pages towards the pointer.
+    bool isPaging() const { return paging != 0; }
     /// Where the thumb is drawn, in the slider's coordinates.
     graphics::Rect getThumb() const;
     /// 120 pixels along, the theme's padding either side of a 16-pixel thumb across.
@@ -79,6 +90,12 @@ private:
     double fractionAt(const graphics::Point& point) const;
     double fraction() const;
     float along(const graphics::Point& point) const;
+    // A page towards the pointer of the held press, unless the thumb has reached it.
+    void pageTowardsPointer();
+    // Whether the pointer of the held press lies past the thumb the way it pages.
+    bool pointerBeyondThumb() const;
+    void stopPaging();
+    static VOID CALLBACK repeat(HWND hwnd, UINT message, UINT_PTR id, DWORD time);
 
     Orientation orientation;
     double minimum = 0.0;
@@ -90,6 +107,12 @@ private:
     bool pointerOver = false;
     // Where along the thumb the drag took it.
     float grab = 0.0f;
+    // The held press on the track: +1 pages towards the maximum, -1 towards the minimum.
+    int paging = 0;
+    graphics::Point pagePoint{};
+    // The window of the repeat timer, whose id is the slider's address, while it runs.
+    HWND timerWindow = nullptr;
+    bool repeating = false;
 };
 
 } // namespace korvel::gui3d
