@@ -1,8 +1,9 @@
-#include "RootFixture.h"
+#include "ControlFixture.h"
 
 #include "korvel/application/Message.h"
 #include "korvel/gui/Input.h"
 #include "korvel/gui3d/Button.h"
+#include "korvel/gui3d/Theme.h"
 
 #include <gmock/gmock.h>
 
@@ -365,6 +366,55 @@ TEST(Gui3dButton, StartsNormalWithItsLabelAndTheColoursOfEachState) {
         EXPECT_EQ(colors.outline.red, c.outline[0]);
         EXPECT_EQ(colors.outline.green, c.outline[1]);
         EXPECT_EQ(colors.outline.blue, c.outline[2]);
+    }
+}
+
+// A 120 x 30 button at (20, 20) labelled "HH", seen on the screen and worked through the X
+// server, whose message goes to a looper of its own thread.
+class Gui3dButtonOnScreen : public testing::ControlTest {
+protected:
+    testing::FontPointer font = testing::blockFont32();
+    const Theme look;
+};
+
+TEST_F(Gui3dButtonOnScreen, EachStateShowsAndClicksSpaceAndEnterSendTheMessageToItsThread) {
+    application::Message message = looper.message(4);
+    auto* button = add(new Button({20, 20, 120, 30}, message, "HH"));
+    message.releaseParameters();
+    button->setFont(font.get());
+    const auto shows = [&](int state) {
+        return testing::near(at(25, 25), testing::rgbOf(look.button[state].fill)) &&
+               eitherShows(19, 35, 20, 35, testing::rgbOf(look.button[state].outline)) &&
+               anyShows(60, 30, 40, 20, testing::rgbOf(look.button[state].text));
+    };
+    const testing::Rgb ring = testing::rgbOf(look.focusRing);
+    show();
+    EXPECT_TRUE(shows(Button::Normal));
+    EXPECT_FALSE(eitherShows(21, 35, 22, 35, ring)) << "not focused yet";
+    moveTo(100, 35);
+    show();
+    EXPECT_TRUE(shows(Button::Hover));
+    press();
+    show();
+    EXPECT_TRUE(shows(Button::Pressed));
+    EXPECT_TRUE(eitherShows(21, 35, 22, 35, ring)) << "the press focused it";
+    release();
+    show();
+    EXPECT_TRUE(shows(Button::Hover));
+    EXPECT_TRUE(eitherShows(21, 35, 22, 35, ring)) << "focused, released";
+
+    keyDown(testing::KeySpace);
+    EXPECT_EQ(button->getState(), Button::Pressed);
+    keyUp(testing::KeySpace);
+    tap(testing::KeyReturn);
+    std::vector<testing::Received> received = looper.waitFor(3);
+    platform::testing::pumpFor(std::chrono::milliseconds(50));
+    ASSERT_EQ(looper.taken().size(), 3u) << "the click, Space and Enter";
+    for (const testing::Received& r : received) {
+        EXPECT_EQ(r.what, 4);
+        EXPECT_EQ(r.value, -1.0) << "a button sends no value";
+        EXPECT_EQ(r.thread, looper.getThread());
+        EXPECT_NE(r.thread, system::Thread::current());
     }
 }
 

@@ -189,6 +189,23 @@ TEST_F(Gui3dComboBox, ALongListOpensWithTheChoiceInViewAndScrolls) {
     EXPECT_THAT(values(), ElementsAre(16));
 }
 
+// Room for 100 pixels of the choice beside the arrow, 112 in a row of the list: with the dots'
+// 8, nine and ten 'H's of 10.
+TEST_F(Gui3dComboBox, ItemsLongerThanTheBoxEndInDotsAndStayInside) {
+    ComboBox* box = make(0);
+    box->addItem("HHHHHHHHHHHHHHHHHHHH");
+    box->addItem("i");
+    show();
+    EXPECT_STREQ(box->getShown().getShown(), "HHHHHHHHH...");
+    const Rgb text = rgbOf(look.button[0].text);
+    EXPECT_FALSE(anyShows(141, 15, 60, 35, text)) << "past the box";
+    ASSERT_TRUE(box->open());
+    show();
+    EXPECT_STREQ(box->getItem(0).getShown(), "HHHHHHHHHH...");
+    EXPECT_STREQ(box->getItem(1).getShown(), "i");
+    EXPECT_FALSE(anyShows(141, 44, 60, 48, text)) << "past the list";
+}
+
 TEST_F(Gui3dComboBox, AnEmptyBoxOpensNothingAndChoosesNothing) {
     ComboBox* box = make(0);
     EXPECT_EQ(box->getCurrent(), -1);

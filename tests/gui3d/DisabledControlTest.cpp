@@ -3,6 +3,7 @@
 #include "korvel/gui3d/Button.h"
 #include "korvel/gui3d/CheckBox.h"
 #include "korvel/gui3d/ComboBox.h"
+#include "korvel/gui3d/Panel.h"
 #include "korvel/gui3d/RadioButton.h"
 #include "korvel/gui3d/Slider.h"
 #include "korvel/gui3d/TextField.h"
@@ -275,6 +276,27 @@ TEST_F(Gui3dDisabledControl, PointerInputGoesToTheViewBeneathADisabledOne) {
         << "the press went through";
     // Before the log it records into goes.
     root->removeView(beneath);
+}
+
+TEST_F(Gui3dDisabledControl, InAPanelADisabledControlLeavesThePointerToThePanel) {
+    auto* panel = add(new Panel({10, 10, 200, 100}));
+    auto* box = new CheckBox({10, 10, 150, 24}, "H");
+    ASSERT_TRUE(panel->addView(box));
+    box->release();
+    auto* after = new CheckBox({10, 50, 150, 24}, "H");
+    ASSERT_TRUE(panel->addView(after));
+    after->release();
+    box->setEnabled(false);
+    click(80, 32);
+    EXPECT_EQ(box->getState(), CheckBox::Unchecked);
+    EXPECT_EQ(root->getHover(), panel);
+    tap(testing::KeyTab);
+    EXPECT_EQ(root->getFocus(), after) << "Tab passes over it into the panel";
+    tap(testing::KeyTab);
+    EXPECT_EQ(root->getFocus(), after);
+    box->setEnabled(true);
+    click(80, 32);
+    EXPECT_EQ(box->getState(), CheckBox::Checked);
 }
 
 TEST_F(Gui3dDisabledControl, TheArrowKeysOfARadioGroupPassOverDisabledMembers) {

@@ -168,6 +168,35 @@ TEST_F(Gui3dSlider, DragsTrackPressesWheelAndKeysMoveItAndSendEachValue) {
     }
 }
 
+// From 0 to 10 in steps of 3, the stops are 0, 3, 6, 9 and the maximum.
+TEST_F(Gui3dSlider, AStepThatDoesNotDivideTheRangeStopsAtTheMaximumToo) {
+    Slider* slider = make({20, 20, 200, 20}, Slider::Horizontal);
+    slider->setRange(0, 10);
+    slider->setStep(3);
+    moveTo(26, 30);
+    press();
+    moveTo(300, 30);
+    EXPECT_EQ(slider->getValue(), 10.0) << "dragged to the end: the maximum";
+    // (120 - 20 - 6) / 188 of the range is 5, nearer to 6 than to 3.
+    moveTo(120, 30);
+    EXPECT_EQ(slider->getValue(), 6.0);
+    release();
+    tap(testing::KeyEnd);
+    tap(testing::KeyLeft);
+    tap(testing::KeyLeft);
+    tap(testing::KeyRight);
+    tap(testing::KeyRight);
+    tap(testing::KeyRight);
+    EXPECT_EQ(slider->getValue(), 10.0);
+    show();
+    EXPECT_TRUE(near(at(214, 30), rgbOf(look.button[0].fill)) ||
+                near(at(214, 30), rgbOf(look.button[1].fill)))
+        << "the thumb at the end of the track";
+    looper.waitFor(6);
+    platform::testing::pumpFor(std::chrono::milliseconds(50));
+    EXPECT_THAT(values(), ElementsAre(10, 6, 10, 9, 6, 9, 10));
+}
+
 // With pages of 10 the thumb's left edge stands at 20 + 188 x value / 100: a press held at
 // x 150 pages up to 70, where the thumb reaches the pointer.
 TEST_F(Gui3dSlider, APressHeldOnTheTrackPagesAgainUntilTheThumbReachesThePointer) {

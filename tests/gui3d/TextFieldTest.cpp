@@ -184,7 +184,13 @@ TEST_F(Gui3dTextField, TypingSelectingWithShiftAndBackspaceShowAndSendEachChange
     EXPECT_THAT(values(), ElementsAre(1, 2, 3, 1, 2, 1, -1)) << "Enter sends no value";
     for (const testing::Received& r : looper.taken()) {
         EXPECT_EQ(r.what, 7);
+        EXPECT_EQ(r.thread, looper.getThread());
     }
+    field->setText("abab");
+    field->setMaximumLength(2);
+    platform::testing::pumpFor(50ms);
+    EXPECT_EQ(field->getText(), "ab");
+    EXPECT_EQ(looper.taken().size(), 7u) << "the program's text sends nothing";
 }
 
 TEST_F(Gui3dTextField, PressesPlaceTheCaretDragsAndDoubleClicksSelectCtrlJumpsWords) {
