@@ -113,14 +113,13 @@ std::string reason(const std::exception& error) {
 object::Ref<freetype::Font> loadFont(text::FontLocator& locator, const char* family, float size) {
     try {
         const text::FontLocator::Location found = locator.locate(family, "");
-        auto file = object::Ref<io::SystemFile>::adopt(
-            io::SystemFile::open(found.path.c_str(), io::SystemFile::Read));
         freetype::Descriptor descriptor;
         descriptor.size = {size, size};
         // Unicode's map (encoding 1 of the Windows platform): codes up to 255 are ISO 8859-1.
         descriptor.encoding = 1;
+        // Loaded by path, so that the 3D GUI shapes its text and draws any glyph of it.
         return object::Ref<freetype::Font>::adopt(
-            freetype::FontFactory::loadFont(descriptor, *file));
+            freetype::FontFactory::loadFont(descriptor, found.path.c_str()));
     } catch (const std::exception& error) {
         throw std::runtime_error(std::string("cannot load the font \"") + family +
                                  "\": " + reason(error));
