@@ -6,9 +6,12 @@ include(GoogleTest)
 # suites whose tests open the same files (opens are exclusive) take the lock named by LOCK.
 # Files whose names match the regular expression EXCLUDE are left out. Suites whose tests run
 # code on more than one thread say THREADS and carry the label "threads"; ThreadSanitizer,
-# which can only find races between threads, builds and runs those alone.
+# which can only find races between threads, builds and runs those alone. Tests named in
+# WINE_SKIP (gtest patterns) meet a departure of Wine that docs/ARCHITECTURE.md lists and are
+# left out when the suite runs under Wine; with WINE_APART its tests run there only in
+# processes of their own.
 function(korvel_test_suite name dir)
-    cmake_parse_arguments(ARG "DISPLAY;THREADS" "LOCK;EXCLUDE" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;THREADS;WINE_APART" "LOCK;EXCLUDE" "LIBS;WINE_SKIP" ${ARGN})
     if(KORVEL_TSAN AND NOT ARG_THREADS)
         return()
     endif()
@@ -34,11 +37,23 @@ function(korvel_test_suite name dir)
     if(ARG_THREADS)
         list(APPEND properties LABELS threads)
     endif()
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    set(discovery_filter "")
+    set(run_filter "")
+    if(ARG_WINE_SKIP AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
+        list(JOIN ARG_WINE_SKIP ":" skipped)
+        set(discovery_filter TEST_FILTER "-${skipped}")
+        set(run_filter "--gtest_filter=-${skipped}")
+        message(STATUS "Under Wine, test_${name} leaves out ${skipped}")
+    endif()
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${discovery_filter}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ${properties} TIMEOUT 300)
     # Each test above runs in a process of its own; this run shows what one test leaves behind
     # for the next, as a program that does both in turn would meet it.
-    add_test(NAME ${name}.AllInOneProcess COMMAND test_${name}
+    if(ARG_WINE_APART AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
+        message(STATUS "Under Wine, test_${name} runs its tests in processes of their own only")
+        return()
+    endif()
+    add_test(NAME ${name}.AllInOneProcess COMMAND test_${name} ${run_filter}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     # The longest run of its suite starts first, so that it does not hold up the end.
     set_tests_properties(${name}.AllInOneProcess PROPERTIES ${properties} TIMEOUT 300 COST 1000)

@@ -93,7 +93,7 @@ korvel_start_xvfb
 # A Wine prefix of our own, with no crash dialog and no Mono or Gecko installer prompt. A
 # server that an interrupted run left on it would refuse to let a new one start.
 export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;opengl32=n,b"
 mkdir -p "$WINEPREFIX"
 wineserver --kill 2>/dev/null || true
 wineserver --persistent

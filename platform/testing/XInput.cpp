@@ -7,29 +7,38 @@
 
 #include <algorithm>
 #include <bit>
-#include <thread>
 #include <vector>
 
 namespace korvel::platform::testing {
 
-XInput::XInput() {
-    XInitThreads();
-    display = XOpenDisplay(nullptr);
-}
-
-XInput::XInput(const std::string& displayName) {
-    XInitThreads();
-    display = XOpenDisplay(displayName.c_str());
-}
-
-XInput::~XInput() {
-    for (unsigned char code : addedKeys) {
-        KeySym none = NoSymbol;
-        XChangeKeyboardMapping(display, code, 1, &none, 1);
+struct XInput::Connection {
+    explicit Connection(const char* name) {
+        XInitThreads();
+        display = XOpenDisplay(name);
     }
-    if (display != nullptr) {
-        XCloseDisplay(display);
+    ~Connection() {
+        for (unsigned char code : addedKeys) {
+            KeySym none = NoSymbol;
+            XChangeKeyboardMapping(display, code, 1, &none, 1);
+        }
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
     }
+
+    Display* display = nullptr;
+    std::vector<unsigned char> addedKeys;
+};
+
+XInput::XInput() : connection(std::make_unique<Connection>(nullptr)) {}
+
+XInput::XInput(const std::string& displayName)
+    : connection(std::make_unique<Connection>(displayName.c_str())) {}
+
+XInput::~XInput() = default;
+
+bool XInput::available() const {
+    return connection->display != nullptr;
 }
 
 XWindow XInput::windowOf(HWND hwnd) const {
@@ -45,19 +54,26 @@ void XInput::moveTo(XWindow window, int x, int y) {
     int rootX = 0;
     int rootY = 0;
     ::Window child;
-    XTranslateCoordinates(display, static_cast<::Window>(window), DefaultRootWindow(display), x, y,
-                          &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XTranslateCoordinates(connection->display, static_cast<::Window>(window),
+                          DefaultRootWindow(connection->display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(connection->display, -1, rootX, rootY, CurrentTime);
+    sync();
+}
+
+void XInput::parkPointer() {
+    Screen* screen = DefaultScreenOfDisplay(connection->display);
+    XTestFakeMotionEvent(connection->display, -1, WidthOfScreen(screen) - 1,
+                         HeightOfScreen(screen) - 1, CurrentTime);
     sync();
 }
 
 void XInput::press(unsigned button) {
-    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(connection->display, button, True, CurrentTime);
     sync();
 }
 
 void XInput::release(unsigned button) {
-    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XTestFakeButtonEvent(connection->display, button, False, CurrentTime);
     sync();
 }
 
@@ -70,22 +86,24 @@ void XInput::wheel(int notches) {
 }
 
 void XInput::keyDown(unsigned long keySymbol) {
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keySymbol), True, CurrentTime);
+    XTestFakeKeyEvent(connection->display, XKeysymToKeycode(connection->display, keySymbol), True,
+                      CurrentTime);
     sync();
 }
 
 void XInput::keyUp(unsigned long keySymbol) {
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, keySymbol), False, CurrentTime);
+    XTestFakeKeyEvent(connection->display, XKeysymToKeycode(connection->display, keySymbol), False,
+                      CurrentTime);
     sync();
 }
 
 void XInput::addKey(unsigned long keySymbol) {
     int first = 0;
     int last = 0;
-    XDisplayKeycodes(display, &first, &last);
+    XDisplayKeycodes(connection->display, &first, &last);
     int perKey = 0;
-    KeySym* map =
-        XGetKeyboardMapping(display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+    KeySym* map = XGetKeyboardMapping(connection->display, static_cast<KeyCode>(first),
+                                      last - first + 1, &perKey);
     int spare = 0;
     for (int code = last; code >= first && spare == 0; --code) {
         const KeySym* symbols = map + (code - first) * perKey;
@@ -98,11 +116,11 @@ void XInput::addKey(unsigned long keySymbol) {
         return;
     }
     KeySym symbol = keySymbol;
-    XChangeKeyboardMapping(display, spare, 1, &symbol, 1);
-    addedKeys.push_back(static_cast<unsigned char>(spare));
+    XChangeKeyboardMapping(connection->display, spare, 1, &symbol, 1);
+    connection->addedKeys.push_back(static_cast<unsigned char>(spare));
     XMappingEvent changed{};
     changed.type = MappingNotify;
-    changed.display = display;
+    changed.display = connection->display;
     changed.request = MappingKeyboard;
     changed.first_keycode = spare;
     changed.count = 1;
@@ -111,7 +129,8 @@ void XInput::addKey(unsigned long keySymbol) {
 }
 
 XWindow XInput::selectionOwner(const std::string& selection) {
-    return XWindow{XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False))};
+    return XWindow{XGetSelectionOwner(connection->display,
+                                      XInternAtom(connection->display, selection.c_str(), False))};
 }
 
 void XInput::sendDeleteWindow(HWND hwnd) {
@@ -122,17 +141,19 @@ void XInput::sendDeleteWindow(XWindow window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<::Window>(window);
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(connection->display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(connection->display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XSendEvent(connection->display, event.xclient.window, False, NoEventMask, &event);
     sync();
 }
 
 // A window manager keeps a user's resize within the window's size hints.
 void XInput::focus(HWND hwnd) {
-    XSetInputFocus(display, static_cast<::Window>(windowOf(hwnd)), RevertToParent, CurrentTime);
+    XSetInputFocus(connection->display, static_cast<::Window>(windowOf(hwnd)), RevertToParent,
+                   CurrentTime);
     sync();
 }
 
@@ -144,7 +165,7 @@ void XInput::resize(XWindow id, int width, int height) {
     auto window = static_cast<::Window>(id);
     XSizeHints hints{};
     long supplied = 0;
-    if (XGetWMNormalHints(display, window, &hints, &supplied) != 0) {
+    if (XGetWMNormalHints(connection->display, window, &hints, &supplied) != 0) {
         if ((hints.flags & PMinSize) != 0) {
             width = std::max(width, hints.min_width);
             height = std::max(height, hints.min_height);
@@ -154,7 +175,8 @@ void XInput::resize(XWindow id, int width, int height) {
             height = std::min(height, hints.max_height);
         }
     }
-    XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XResizeWindow(connection->display, window, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
     sync();
 }
 
@@ -207,8 +229,8 @@ std::array<int, 3> XInput::pixel(HWND hwnd, int x, int y) {
 
 std::array<int, 3> XInput::pixel(XWindow window, int x, int y) {
     sync();
-    XImage* image =
-        XGetImage(display, static_cast<::Window>(window), x, y, 1, 1, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(connection->display, static_cast<::Window>(window), x, y, 1, 1,
+                              AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {-1, -1, -1};
     }
@@ -220,7 +242,7 @@ std::array<int, 3> XInput::pixel(XWindow window, int x, int y) {
 XWindow XInput::findTopLevel(const std::string& title) {
     sync();
     std::vector<::Window> windows;
-    collectWindows(display, DefaultRootWindow(display), windows);
+    collectWindows(connection->display, DefaultRootWindow(connection->display), windows);
     for (::Window window : windows) {
         if (titleOf(XWindow{window}) == title) {
             return XWindow{window};
@@ -231,7 +253,7 @@ XWindow XInput::findTopLevel(const std::string& title) {
 
 std::vector<XWindow> XInput::childrenOf(XWindow window) {
     std::vector<XWindow> result;
-    for (::Window child : children(display, static_cast<::Window>(window))) {
+    for (::Window child : children(connection->display, static_cast<::Window>(window))) {
         result.push_back(XWindow{child});
     }
     return result;
@@ -239,7 +261,8 @@ std::vector<XWindow> XInput::childrenOf(XWindow window) {
 
 std::string XInput::titleOf(XWindow window) {
     char* name = nullptr;
-    if (XFetchName(display, static_cast<::Window>(window), &name) == 0 || name == nullptr) {
+    if (XFetchName(connection->display, static_cast<::Window>(window), &name) == 0 ||
+        name == nullptr) {
         return {};
     }
     std::string title = name;
@@ -249,7 +272,8 @@ std::string XInput::titleOf(XWindow window) {
 
 std::array<int, 2> XInput::sizeOf(XWindow window) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, static_cast<::Window>(window), &attributes) == 0) {
+    if (XGetWindowAttributes(connection->display, static_cast<::Window>(window), &attributes) ==
+        0) {
         return {0, 0};
     }
     return {attributes.width, attributes.height};
@@ -261,8 +285,8 @@ Picture XInput::capture(XWindow window) {
         return {};
     }
     XImage* image =
-        XGetImage(display, static_cast<::Window>(window), 0, 0, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XGetImage(connection->display, static_cast<::Window>(window), 0, 0,
+                  static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
@@ -281,29 +305,7 @@ void tolerateXErrors() {
 }
 
 void XInput::sync() {
-    XSync(display, False);
-}
-
-bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-void pumpFor(std::chrono::milliseconds duration) {
-    pumpUntil([] { return false; }, duration);
+    XSync(connection->display, False);
 }
 
 } // namespace korvel::platform::testing

@@ -2,6 +2,8 @@
 // frame is swapped: the way to see it wherever the window system shows nothing of GL (Wine).
 #include "DemoViewFixture.h"
 
+#include "platform/testing/XInput.h"
+
 #include <GL/gl.h>
 
 #include <array>
@@ -68,6 +70,11 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
+        // The pointer rests off the window, not where an earlier test may have left it over a
+        // button, so that every button shows its normal colours.
+        platform::testing::XInput input;
+        ASSERT_TRUE(input.available()) << "no connection for input";
+        input.parkPointer();
         view = new ReadBackView({0.0f, 0.0f, float(Width), float(Height)});
         shown = showInScratch(window, view);
     }

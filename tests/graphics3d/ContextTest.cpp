@@ -178,9 +178,15 @@ TEST_F(ContextTest, EntryPointsSitUnderTheirOwnNames) {
         EXPECT_NE(expected, nullptr) << entry.name;
         EXPECT_EQ(entry.member, expected) << entry.name;
     }
-    // The pixel-buffer functions of WGL are not offered.
-    EXPECT_EQ(extensions.wglCreatePbufferARB, nullptr);
-    EXPECT_EQ(extensions.wglSetPbufferAttribARB, nullptr);
+    // The pixel-buffer functions of WGL are the driver's; the platform layer offers none.
+    EXPECT_EQ(reinterpret_cast<PROC>(extensions.wglCreatePbufferARB),
+              wglGetProcAddress("wglCreatePbufferARB"));
+    EXPECT_EQ(reinterpret_cast<PROC>(extensions.wglSetPbufferAttribARB),
+              wglGetProcAddress("wglSetPbufferAttribARB"));
+    if (!korvel::testing::onWindows) {
+        EXPECT_EQ(extensions.wglCreatePbufferARB, nullptr);
+        EXPECT_EQ(extensions.wglSetPbufferAttribARB, nullptr);
+    }
 }
 
 // Every member, by its own name, against the driver's entry point of that name; the names sit

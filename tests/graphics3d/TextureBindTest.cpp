@@ -28,9 +28,16 @@ GLint integer(GLenum name) {
     return value;
 }
 
+// The core entry point, past the GL 1.1 that Windows' GL library exports.
+void activeTexture(GLenum unit) {
+    static auto core =
+        reinterpret_cast<PFNGLACTIVETEXTUREPROC>(wglGetProcAddress("glActiveTexture"));
+    core(unit);
+}
+
 // Binds `texture` on `unit` behind the texture stack's back, leaving `unit` active.
 void bindInGl(int unit, GLenum target, GLuint texture) {
-    glActiveTexture(GL_TEXTURE0 + unit);
+    activeTexture(GL_TEXTURE0 + unit);
     glBindTexture(target, texture);
 }
 
@@ -82,9 +89,9 @@ TEST_F(Graphics3dTextureBindTest, RebindingTheBoundTextureMakesNoGlCall) {
 TEST_F(Graphics3dTextureBindTest, BindingAnotherTextureSelectsTheUnitAndKeepsTheEnable) {
     for (bool enabled : {false, true}) {
         SCOPED_TRACE(enabled ? "2D enabled" : "2D disabled");
-        glActiveTexture(GL_TEXTURE0);
+        activeTexture(GL_TEXTURE0);
         enabled ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
-        glActiveTexture(GL_TEXTURE3);
+        activeTexture(GL_TEXTURE3);
         GlRecording recording;
         first->bind(0);
         second->bind(0);

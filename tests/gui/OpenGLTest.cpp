@@ -241,14 +241,14 @@ TEST_F(GuiOpenGLTest, APaintWithoutAGlContextNeitherRendersNorSwaps) {
         SendMessageA(viewHwnd, WM_PAINT, 0, 0);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
         EXPECT_EQ(view->renders, 0);
-        EXPECT_EQ(recording.count("glXSwapBuffers"), 0);
+        EXPECT_EQ(recording.count(platform::testing::swapBuffersCall), 0);
         EXPECT_FALSE(GetUpdateRect(viewHwnd, nullptr, FALSE)) << "the paint validated the window";
 
         // The same paint of a view with its GL context renders and swaps once.
         int renders = realized->renders;
         SendMessageA(realized->getHwnd(), WM_PAINT, 0, 0);
         EXPECT_EQ(realized->renders, renders + 1);
-        EXPECT_EQ(recording.count("glXSwapBuffers"), 1);
+        EXPECT_EQ(recording.count(platform::testing::swapBuffersCall), 1);
     });
 }
 
@@ -297,6 +297,9 @@ TEST_F(GuiOpenGLTest, ClosingLeavesNoGlContextTextureOrWindow) {
 class GuiOpenGLPaletteTest : public GuiOpenGLTest {
 protected:
     void SetUp() override {
+        if (korvel::testing::onWindows) {
+            GTEST_SKIP() << "a palette display cannot be faked on Windows";
+        }
         GuiOpenGLTest::SetUp();
         device.emplace();
     }

@@ -24,6 +24,9 @@ protected:
 };
 
 TEST_F(GuiPaletteTest, APaletteDisplayGetsTheWindowsOwnPalette) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "a palette display cannot be faked on Windows";
+    }
     openOn(true);
     HPALETTE palette = nullptr;
     window.onLoop([&] { palette = window.getPalette(); });

@@ -34,6 +34,8 @@ protected:
             return;
         }
         ASSERT_TRUE(input.available()) << "no X connection for input";
+        // Off the window first, where no earlier test left it, so that the move below moves.
+        input.parkPointer();
         open({300.0f, 200.0f}, {20.0f, 30.0f, 120.0f, 100.0f});
         // The pointer rests on the window outside the view, which gives it the keyboard too.
         input.moveTo(hwnd, 200, 150);

@@ -93,10 +93,14 @@ TEST_F(GuiWindowTest, ReleasingAnOpenWindowClosesIt) {
 
 // A window that cannot reach its display stays closed, and show() reports it.
 TEST_F(GuiWindowTest, WithoutItsDisplayAWindowStaysClosed) {
-    std::string display = std::getenv("DISPLAY");
-    setenv("DISPLAY", ":65000", 1);
-    bool shown = window.show();
-    setenv("DISPLAY", display.c_str(), 1);
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows' windows need no display server to reach";
+    }
+    bool shown = false;
+    {
+        korvel::testing::ScopedEnvironment unreachable("DISPLAY", ":65000");
+        shown = window.show();
+    }
     EXPECT_FALSE(shown);
     EXPECT_FALSE(window.isOpen());
     EXPECT_EQ(window.getHwnd(), nullptr);

@@ -27,7 +27,7 @@ protected:
     }
 
     testing::FontPointer font = testing::blockFont32();
-    const Theme look;
+    const Theme look{};
 };
 
 TEST_F(Gui3dCheckBox, EachStateShowsInItsBoxMarkAndRing) {

@@ -41,7 +41,7 @@ protected:
     }
 
     testing::FontPointer font = testing::blockFont32();
-    const Theme look;
+    const Theme look{};
 };
 
 TEST_F(Gui3dComboBox, TheBoxShowsItsChoiceAndArrowAndTheListItsHighlight) {

@@ -236,7 +236,8 @@ public:
                 return {WM_MOUSEMOVE, 0, at()};
             }
             left = !left;
-            return {left ? WM_LBUTTONDOWN : WM_LBUTTONUP, left ? WPARAM{MK_LBUTTON} : 0, at()};
+            return {static_cast<UINT>(left ? WM_LBUTTONDOWN : WM_LBUTTONUP),
+                    left ? WPARAM{MK_LBUTTON} : 0, at()};
         }
         if (roll < 66) {
             auto delta = static_cast<WORD>(static_cast<short>(pick(-2, 2) * WHEEL_DELTA));

@@ -128,7 +128,7 @@ protected:
         return gui3d::put(panel, view);
     }
 
-    const Theme look;
+    const Theme look{};
     // Outlives the Root, whose views write into it until they go.
     CallLog log;
 };

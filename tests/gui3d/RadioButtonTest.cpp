@@ -44,7 +44,7 @@ protected:
     object::Ref<RadioGroup> group = object::Ref<RadioGroup>::adopt(new RadioGroup());
     RadioButton* radios[3] = {};
     testing::FontPointer font = testing::blockFont32();
-    const Theme look;
+    const Theme look{};
 };
 
 TEST_F(Gui3dRadioButton, TheSelectedOneShowsItsDotAndThePointerItsRing) {

@@ -24,7 +24,6 @@ using testing::RecordingView;
 using Gui3dRootInput = testing::RootTest;
 
 constexpr LPARAM Repeat = LPARAM{1} << 30;
-constexpr unsigned NoButtons = gui::input::LeftUp | gui::input::MiddleUp | gui::input::RightUp;
 constexpr unsigned LeftHeld = gui::input::LeftDown | gui::input::MiddleUp | gui::input::RightUp;
 
 // A recording view that runs `hook` from inside its button hook.

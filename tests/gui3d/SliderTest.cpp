@@ -86,7 +86,7 @@ protected:
         return seen;
     }
 
-    const Theme look;
+    const Theme look{};
 };
 
 TEST_F(Gui3dSlider, TheThumbShowsTheValueAndEachStateOfThePointer) {

@@ -125,7 +125,7 @@ protected:
 
     freetype::testing::FontPointer font = blockFont();
     TextField* field = nullptr;
-    const Theme look;
+    const Theme look{};
     korvel::testing::TemporaryDirectory scratch{"korvel-textfield"};
 };
 

@@ -1,36 +1,13 @@
-#include "platform/testing/GlRecorder.h"
-
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glx.h>
 #include <dlfcn.h>
 
-#include <algorithm>
-#include <cstring>
-#include <mutex>
+#include "ExtensionWrappers.h"
 
 namespace {
 
-using korvel::platform::testing::GlCall;
-
-struct Recorder {
-    std::mutex lock;
-    bool recording = false;
-    std::vector<GlCall> calls;
-};
-
-Recorder& recorder() {
-    static Recorder* instance = new Recorder;
-    return *instance;
-}
-
-void record(const char* name, std::uint32_t first = 0, std::uint32_t second = 0) {
-    Recorder& state = recorder();
-    std::lock_guard guard(state.lock);
-    if (state.recording) {
-        state.calls.push_back({name, first, second});
-    }
-}
+using korvel::platform::testing::record;
 
 // The definition of `name` that the libraries after this one provide.
 template <typename Function>
@@ -45,114 +22,24 @@ ProcAddress nextProcAddress() {
     return real;
 }
 
-// The driver's entry point of an extension function.
-template <typename Function>
-Function driverEntryPoint(const char* name) {
-    return reinterpret_cast<Function>(nextProcAddress()(reinterpret_cast<const GLubyte*>(name)));
+// The driver's entry point of `name`.
+__GLXextFuncPtr driverEntryPoint(const char* name) {
+    return nextProcAddress()(reinterpret_cast<const GLubyte*>(name));
 }
 
-void GLAPIENTRY activeTextureARB(GLenum unit) {
-    record("glActiveTextureARB", unit);
-    static auto real = driverEntryPoint<PFNGLACTIVETEXTUREARBPROC>("glActiveTextureARB");
-    real(unit);
-}
-
-void GLAPIENTRY blendEquationEXT(GLenum mode) {
-    record("glBlendEquationEXT", mode);
-    static auto real = driverEntryPoint<PFNGLBLENDEQUATIONEXTPROC>("glBlendEquationEXT");
-    real(mode);
-}
-
-void GLAPIENTRY blendColorEXT(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-    record("glBlendColorEXT");
-    static auto real = driverEntryPoint<PFNGLBLENDCOLOREXTPROC>("glBlendColorEXT");
-    real(red, green, blue, alpha);
-}
-
-void GLAPIENTRY loadTransposeMatrixfARB(const GLfloat* matrix) {
-    record("glLoadTransposeMatrixfARB");
-    static auto real =
-        driverEntryPoint<PFNGLLOADTRANSPOSEMATRIXFARBPROC>("glLoadTransposeMatrixfARB");
-    real(matrix);
-}
-
-struct Wrapper {
-    const char* name;
-    __GLXextFuncPtr function;
-};
-
-const Wrapper extensionWrappers[] = {
-    {"glActiveTextureARB", reinterpret_cast<__GLXextFuncPtr>(&activeTextureARB)},
-    {"glActiveTexture", reinterpret_cast<__GLXextFuncPtr>(&glActiveTexture)},
-    {"glBlendEquationEXT", reinterpret_cast<__GLXextFuncPtr>(&blendEquationEXT)},
-    {"glBlendColorEXT", reinterpret_cast<__GLXextFuncPtr>(&blendColorEXT)},
-    {"glLoadTransposeMatrixfARB", reinterpret_cast<__GLXextFuncPtr>(&loadTransposeMatrixfARB)},
-};
-
-// The recorded wrapper of an extension function that the driver provides, else the driver's.
-__GLXextFuncPtr procAddress(const GLubyte* name) {
-    __GLXextFuncPtr real = nextProcAddress()(name);
-    if (real == nullptr) {
-        return nullptr;
-    }
-    const auto* text = reinterpret_cast<const char*>(name);
-    for (const Wrapper& wrapper : extensionWrappers) {
-        if (std::strcmp(wrapper.name, text) == 0) {
-            return wrapper.function;
-        }
-    }
-    return real;
-}
+using Extensions = korvel::platform::testing::ExtensionWrappers<__GLXextFuncPtr, &driverEntryPoint>;
 
 } // namespace
-
-namespace korvel::platform::testing {
-
-GlRecording::GlRecording() {
-    Recorder& state = recorder();
-    std::lock_guard guard(state.lock);
-    state.calls.clear();
-    state.recording = true;
-}
-
-GlRecording::~GlRecording() {
-    Recorder& state = recorder();
-    std::lock_guard guard(state.lock);
-    state.recording = false;
-    state.calls.clear();
-}
-
-std::vector<GlCall> GlRecording::calls() const {
-    Recorder& state = recorder();
-    std::lock_guard guard(state.lock);
-    return state.calls;
-}
-
-int GlRecording::count(const std::string& name) const {
-    Recorder& state = recorder();
-    std::lock_guard guard(state.lock);
-    return static_cast<int>(
-        std::count_if(state.calls.begin(), state.calls.end(),
-                      [&name](const GlCall& call) { return call.name == name; }));
-}
-
-void GlRecording::clear() {
-    Recorder& state = recorder();
-    std::lock_guard guard(state.lock);
-    state.calls.clear();
-}
-
-} // namespace korvel::platform::testing
 
 // The entry points the recorder stands in front of, each recorded and passed on.
 extern "C" {
 
 __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
-    return procAddress(name);
+    return Extensions::find(reinterpret_cast<const char*>(name));
 }
 
 __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
-    return procAddress(name);
+    return Extensions::find(reinterpret_cast<const char*>(name));
 }
 
 void glXSwapBuffers(Display* display, GLXDrawable drawable) {

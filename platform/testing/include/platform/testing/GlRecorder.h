@@ -2,13 +2,21 @@
 
 // The GL calls a test program makes, as the recorder library in front of libGL sees them on
 // their way through. A program links the library before libGL; the library forwards every
-// call unchanged.
+// call unchanged. On Windows the recorder is a proxy opengl32.dll beside the test program,
+// loaded in place of the system's through a DLL override, which forwards to the system's.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace korvel::platform::testing {
+
+// The entry point through which a swap of buffers passes.
+#ifdef _WIN32
+inline constexpr char swapBuffersCall[] = "wglSwapBuffers";
+#else
+inline constexpr char swapBuffersCall[] = "glXSwapBuffers";
+#endif
 
 // One call of a recorded entry point with its first two integer arguments (targets, names,
 // modes, units, levels), 0 where the entry point has fewer.

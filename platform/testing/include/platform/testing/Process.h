@@ -10,7 +10,8 @@ namespace korvel::platform::testing {
 
 // A program run as a child process of a test, its standard error kept in a file. The
 // destructor kills it if it is still running, and the system kills it when the thread that
-// started it ends, so a test that dies or is killed leaves no program behind.
+// started it ends (on Windows: when the test's process ends, through a job object), so a test
+// that dies or is killed leaves no program behind.
 class Process {
 public:
     struct Options {
@@ -37,9 +38,11 @@ public:
     // Whether the process has ended within `timeout`.
     bool wait(std::chrono::milliseconds timeout);
     bool running();
+    // Sends the signal; Windows has none, so there the process is terminated and reported as
+    // ended by `number`.
     void signal(int number);
 
-    // What a running process holds, read from /proc; all zero once it has ended.
+    // What a running process holds, read from /proc (POSIX only); all zero once it has ended.
     struct Usage {
         long residentKiB = 0;
         int threads = 0;
@@ -66,6 +69,10 @@ private:
     int endSignal = 0;
     bool core = false;
     std::string failure;
+#ifdef _WIN32
+    void* process = nullptr;
+    void* job = nullptr;
+#endif
 };
 
 } // namespace korvel::platform::testing

@@ -1,23 +1,26 @@
 #pragma once
 
-// Input and window-manager actions sent through the X server, as a person's would be, and
-// pixels read back from it; for tests only. Each instance has its own X connection.
+// Input and window-manager actions sent through the display server, as a person's would be,
+// and pixels read back from it; for tests only. On X each instance has its own connection;
+// on Windows the input goes through SendInput and pixels are read back with OpenGL (or GDI
+// for a window without a pixel format).
 
 #include "platform/testing/Picture.h"
 #include "platform/windows.h"
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct _XDisplay;
-
 namespace korvel::platform::testing {
 
-// A window of the X server by its X id, which may belong to another process.
-enum class XWindow : unsigned long {};
+// A window of the display server by its id (an X id; on Windows its handle), which may belong
+// to another process.
+enum class XWindow : std::uintptr_t {};
 
 class XInput {
 public:
@@ -28,16 +31,19 @@ public:
     XInput(const XInput&) = delete;
     XInput& operator=(const XInput&) = delete;
 
-    bool available() const { return display != nullptr; }
+    bool available() const;
 
     // Moves the pointer to a point of `hwnd`'s client area.
     void moveTo(HWND hwnd, int x, int y);
+    // Moves the pointer to the screen's bottom right corner, off the windows tests open.
+    void parkPointer();
     // Buttons 1 left, 2 middle, 3 right.
     void press(unsigned button);
     void release(unsigned button);
     // Positive notches turn the wheel away from the user.
     void wheel(int notches);
-    // Keys by X key symbol (XK_a, XK_Shift_L ...).
+    // Keys by X key symbol (XK_a, XK_Shift_L ...); on Windows a symbol without a virtual key
+    // of its own types its character.
     void keyDown(unsigned long keySymbol);
     void keyUp(unsigned long keySymbol);
     // Gives `keySymbol` a key of its own, as a keyboard layout with it would; the destructor
@@ -75,8 +81,9 @@ public:
 private:
     XWindow windowOf(HWND hwnd) const;
 
-    _XDisplay* display = nullptr;
-    std::vector<unsigned char> addedKeys;
+    // The X connection and the keys given to symbols; on Windows the window last aimed at.
+    struct Connection;
+    std::unique_ptr<Connection> connection;
 };
 
 // For programs that watch other programs' windows, which may go at any moment: a failed X
