@@ -71,4 +71,10 @@ asm(".text\n"
     add_executable(korvel-close-window ${CMAKE_CURRENT_LIST_DIR}/testing/CloseWindow.cpp)
     target_link_libraries(korvel-close-window PRIVATE korvel_platform)
     korvel_warnings(korvel-close-window)
+    # The tools' own Windows forms; the programs they start are the closer.
+    korvel_test_suite(platform_testing_tools ${CMAKE_CURRENT_LIST_DIR}/tests DISPLAY
+        LIBS korvel_platform_testing)
+    add_dependencies(test_platform_testing_tools korvel-close-window)
+    target_compile_definitions(test_platform_testing_tools PRIVATE
+        KORVEL_CLOSE_WINDOW_PROGRAM="$<TARGET_FILE:korvel-close-window>")
 endif()
