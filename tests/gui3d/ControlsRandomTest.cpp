@@ -44,6 +44,13 @@ public:
     long fromDisabled = 0;
 };
 
+// Where a view goes: into a panel and its layout, or the Root and the grid.
+struct Into {
+    Panel* panel = nullptr;
+    Layout* layout = nullptr;
+    Sizing width = Sizing::stretch();
+};
+
 // Every kind of control in a grid that follows the window, their messages going to one
 // target; a vertical slider, a combo box and the label in a panel of the grid, the last two
 // in a panel inside it.
@@ -99,13 +106,6 @@ struct Controls {
         label->setOverflow(Label::Ellipsis);
         root.setContentLayout(grid.get());
     }
-
-    // Where a view goes: into a panel and its layout, or the Root and the grid.
-    struct Into {
-        Panel* panel = nullptr;
-        Layout* layout = nullptr;
-        Sizing width = Sizing::stretch();
-    };
 
     template <typename T>
     T* place(T* view, freetype::Font* font, CountingTarget* target = nullptr, Into into = {}) {
