@@ -374,7 +374,7 @@ TEST(Gui3dButton, StartsNormalWithItsLabelAndTheColoursOfEachState) {
 class Gui3dButtonOnScreen : public testing::ControlTest {
 protected:
     testing::FontPointer font = testing::blockFont32();
-    const Theme look;
+    const Theme look{};
 };
 
 TEST_F(Gui3dButtonOnScreen, EachStateShowsAndClicksSpaceAndEnterSendTheMessageToItsThread) {
