@@ -32,12 +32,9 @@ korvel_start_xvfb
 # Mesa's software renderer draws on the calling thread: no renderer worker threads come and go
 # under the sanitizers' stop-the-world leak scan.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# GCC 12's runtime takes some dynamic TLS blocks for an old glibc layout and its leak scan then
+# reads a wild address; without the __tls_get_addr hook that guess is never made.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
-# The leak scan's own tracer can crash on a thread that is ending as the program exits, which
-# says nothing of the test; a sanitized test that fails is run once more, and its first
-# failure stays in the output.
-repeat=()
-[ "$variant" = default ] || repeat=(--repeat until-pass:2)
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "${repeat[@]}" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
