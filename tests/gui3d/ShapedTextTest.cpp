@@ -1,3 +1,4 @@
+#include "../text/InstalledFonts.h"
 #include "CountingAllocation.h"
 #include "ScreenFixture.h"
 
@@ -27,6 +28,8 @@ namespace {
 using platform::testing::GlRecording;
 using testing::Black;
 using testing::FontPointer;
+using text::testing::dejavu;
+using text::testing::notoCjk;
 using types::TextEncoding;
 
 // Where a line's ink lies on the screen; empty when nothing is lit.
@@ -51,19 +54,8 @@ protected:
             return fromDirectory(copied(found.path.c_str()), found.family.c_str(),
                                  found.style.c_str(), size);
         } catch (const freetype::FreetypeException& error) {
-            missing(family, package, error);
+            text::testing::fontMissing(family, package, error);
             return {};
-        }
-    }
-
-    static void missing(const char* family, const char* package,
-                        const freetype::FreetypeException& error) {
-        if (korvel::testing::runningInCi()) {
-            FAIL() << "font \"" << family << "\" missing (Debian package " << package
-                   << "): " << error.toString().c_str();
-        } else {
-            GTEST_SKIP() << "font \"" << family << "\" missing; install the Debian package "
-                         << package;
         }
     }
 
@@ -151,7 +143,7 @@ int bottomOf(int row) {
 }
 
 TEST_F(Gui3dShapedText, KernedPairsDrawNarrowerThanTheirAdvances) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }
@@ -176,7 +168,7 @@ TEST_F(Gui3dShapedText, KernedPairsDrawNarrowerThanTheirAdvances) {
 }
 
 TEST_F(Gui3dShapedText, AMarkSitsOnItsBaseAsOneLetter) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }
@@ -195,7 +187,7 @@ TEST_F(Gui3dShapedText, AMarkSitsOnItsBaseAsOneLetter) {
 }
 
 TEST_F(Gui3dShapedText, AnArabicWordTakesItsJoinedForms) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }
@@ -236,8 +228,7 @@ TEST_F(Gui3dShapedText, AnArabicWordTakesItsJoinedForms) {
 
 TEST_F(Gui3dShapedText, CyrillicAndCjkComeFromFallbackFonts) {
     FontPointer font = demo("Acquaintance.otf", "Acquaintance");
-    if (!installed("DejaVu Sans", "fonts-dejavu-core") ||
-        !installed("Noto Sans CJK SC", "fonts-noto-cjk")) {
+    if (!installed("DejaVu Sans", dejavu) || !installed("Noto Sans CJK SC", notoCjk)) {
         return;
     }
     // The demonstration's font has neither script; two letters of one look alike only as
@@ -269,7 +260,7 @@ TEST_F(Gui3dShapedText, CyrillicAndCjkComeFromFallbackFonts) {
 }
 
 TEST_F(Gui3dShapedText, ABrokenSequenceShowsTheReplacementCharacter) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }
@@ -288,7 +279,7 @@ TEST_F(Gui3dShapedText, ABrokenSequenceShowsTheReplacementCharacter) {
 }
 
 TEST_F(Gui3dShapedText, ACharacterNoFontHasShowsTheMissingGlyphBox) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }
@@ -331,7 +322,7 @@ TEST_F(Gui3dShapedText, TheDemonstrationsTextDrawsAsItsBytesDo) {
 // The glyphs beyond the atlas are rasterised and uploaded on their first frame only; later
 // frames of the same text make no texture call and allocate nothing.
 TEST_F(Gui3dShapedText, AFrameOfKnownGlyphsUploadsAndAllocatesNothing) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core", 16.0f);
+    FontPointer font = installed("DejaVu Sans", dejavu, 16.0f);
     if (!font) {
         return;
     }
@@ -379,7 +370,7 @@ TEST_F(Gui3dShapedText, TheAtlasCodesNeedNoUpload) {
 // Many glyphs at a large size spill from the atlas texture into pages of their own, each
 // glyph placed once.
 TEST_F(Gui3dShapedText, GlyphsBeyondTheAtlasTextureGoToNewPages) {
-    FontPointer font = installed("Noto Sans CJK SC", "fonts-noto-cjk", 64.0f);
+    FontPointer font = installed("Noto Sans CJK SC", notoCjk, 64.0f);
     if (!font) {
         return;
     }
@@ -406,7 +397,7 @@ TEST_F(Gui3dShapedText, GlyphsBeyondTheAtlasTextureGoToNewPages) {
 }
 
 TEST_F(Gui3dShapedText, ALabelCutsBetweenCharactersNeverInsideOne) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }
@@ -430,7 +421,7 @@ TEST_F(Gui3dShapedText, ALabelCutsBetweenCharactersNeverInsideOne) {
 }
 
 TEST_F(Gui3dShapedText, ATextFieldShowsLettersBeyondLatin1AndPutsTheCaretAfterAMark) {
-    FontPointer font = installed("DejaVu Sans", "fonts-dejavu-core");
+    FontPointer font = installed("DejaVu Sans", dejavu);
     if (!font) {
         return;
     }

@@ -19,6 +19,18 @@ namespace korvel::text::testing {
 
 using object::Ref;
 
+// Skips the running test for want of the font `family`, which the Debian package `package`
+// installs, or fails it under CI.
+inline void fontMissing(const char* family, const char* package,
+                        const freetype::FreetypeException& error) {
+    if (korvel::testing::runningInCi()) {
+        FAIL() << "font \"" << family << "\" missing (Debian package " << package
+               << "): " << error.toString().c_str();
+    } else {
+        GTEST_SKIP() << "font \"" << family << "\" missing; install the Debian package " << package;
+    }
+}
+
 // A fixture for tests of Debian's installed fonts, found through fontconfig: a font that is
 // not installed skips the test, or fails it under CI.
 class InstalledFontsTest : public ::testing::Test {
@@ -31,19 +43,8 @@ protected:
             FontLocator::Location found = locator->locate(family, "");
             return Ref<Face>::adopt(new Face(found.path.c_str(), found.index, size));
         } catch (const freetype::FreetypeException& error) {
-            missing(family, package, error);
+            fontMissing(family, package, error);
             return {};
-        }
-    }
-
-    static void missing(const char* family, const char* package,
-                        const freetype::FreetypeException& error) {
-        if (korvel::testing::runningInCi()) {
-            FAIL() << "font \"" << family << "\" missing (Debian package " << package
-                   << "): " << error.toString().c_str();
-        } else {
-            GTEST_SKIP() << "font \"" << family << "\" missing; install the Debian package "
-                         << package;
         }
     }
 

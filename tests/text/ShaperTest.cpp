@@ -163,7 +163,7 @@ TEST_F(ShaperTest, CharactersThePrimaryLacksComeFromFallbackFaces) {
                                       [&](const ShapedGlyph& g) { return g.cluster == at; });
             ASSERT_NE(glyph, line.glyphs.end()) << c.text << " at " << at;
             if (glyph->face == 0) {
-                missing(c.text, c.fallbackPackage, freetype::NoMatchException("no fallback"));
+                fontMissing(c.text, c.fallbackPackage, freetype::NoMatchException("no fallback"));
                 return;
             }
             const Face& fallback = shaper->getFonts().getFace(glyph->face);
