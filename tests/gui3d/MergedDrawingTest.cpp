@@ -39,6 +39,15 @@ public:
     }
 };
 
+// A labelled button in `font`, drawn merged or at once.
+Button* newButton(bool merged, const graphics::Rect& frame, const char* label,
+                  freetype::Font* font) {
+    Button* button =
+        merged ? new Button(frame, application::Message{}, label) : new PlainButton(frame, label);
+    button->setFont(font);
+    return button;
+}
+
 class PlainStringView : public StringView {
 public:
     PlainStringView(const graphics::Rect& frame, const char* text) : StringView(frame, text) {
@@ -114,6 +123,29 @@ TexturePointer stripedTexture() {
 
 using MergedDrawingTest = testing::RootTest;
 
+// The pixels of the window after `root` has drawn `times` frames over black.
+std::vector<std::uint8_t> drawnPixels(Root& root, int times) {
+    glViewport(0, 0, RootWindow::Width, RootWindow::Height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    std::vector<std::uint8_t> frame(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
+    for (int repeat = 0; repeat < times; ++repeat) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        root.draw();
+    }
+    glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 frame.data());
+    return frame;
+}
+
+std::size_t differingPixels(const std::vector<std::uint8_t>& a,
+                            const std::vector<std::uint8_t>& b) {
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        differing += std::memcmp(&a[i], &b[i], 4) != 0 ? 1 : 0;
+    }
+    return differing;
+}
+
 std::vector<std::uint8_t> drawLayout(RootWindow& window, const Layout& layout, bool merged,
                                      freetype::Font* font, freetype::Font* lineFont,
                                      graphics3d::Texture2D* picture) {
@@ -140,24 +172,12 @@ std::vector<std::uint8_t> drawLayout(RootWindow& window, const Layout& layout, b
             addPictureAndLines();
         }
         std::string label = "Button " + std::to_string(i + 1) + "!";
-        Button* button = merged ? new Button(layout.frame(i), application::Message{}, label.c_str())
-                                : new PlainButton(layout.frame(i), label.c_str());
-        button->setFont(font);
-        add(button);
+        add(newButton(merged, layout.frame(i), label.c_str(), font));
     }
     if (layout.pictureAt >= layout.buttons) {
         addPictureAndLines();
     }
-    glViewport(0, 0, RootWindow::Width, RootWindow::Height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    std::vector<std::uint8_t> frame(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
-    for (int repeat = 0; repeat < 2; ++repeat) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        root.draw();
-    }
-    glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 frame.data());
-    return frame;
+    return drawnPixels(root, 2);
 }
 
 // Each layout drawn merged and drawn view by view gives the same pixels, byte for byte.
@@ -178,13 +198,11 @@ TEST_F(MergedDrawingTest, EveryLayoutLooksTheSameMergedAsDrawnViewByView) {
             drawLayout(*window, layout, false, font.get(), lineFont.get(), picture.get());
         std::vector<std::uint8_t> merged =
             drawLayout(*window, layout, true, font.get(), lineFont.get(), picture.get());
-        std::size_t differing = 0;
         std::size_t lit = 0;
         for (std::size_t i = 0; i < plain.size(); i += 4) {
-            differing += std::memcmp(&plain[i], &merged[i], 4) != 0 ? 1 : 0;
             lit += plain[i] != 0 || plain[i + 1] != 0 || plain[i + 2] != 0 ? 1 : 0;
         }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differingPixels(plain, merged), 0u);
         EXPECT_GT(lit, plain.size() / 4 / 10) << "the layout drew almost nothing";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
@@ -224,22 +242,13 @@ TEST_F(MergedDrawingTest, APanelOverAButtonHidesOnlyWhatItCovers) {
         std::vector<std::uint8_t> frames[2];
         for (bool merged : {false, true}) {
             Root root(window->rendering());
-            Button* below = merged ? new Button(button, application::Message{}, "Below")
-                                   : new PlainButton(button, "Below");
-            below->setFont(font.get());
+            Button* below = newButton(merged, button, "Below", font.get());
             root.addView(below);
             below->release();
             auto* panel = new FlatPanel(over, merged);
             root.addView(panel);
             panel->release();
-            glViewport(0, 0, RootWindow::Width, RootWindow::Height);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            root.draw();
-            std::vector<std::uint8_t>& frame = frames[merged ? 1 : 0];
-            frame.resize(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
-            glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
-                         frame.data());
+            frames[merged ? 1 : 0] = drawnPixels(root, 1);
         }
         EXPECT_TRUE(frames[0] == frames[1]);
     }
@@ -259,9 +268,7 @@ std::vector<std::uint8_t> drawPanels(RootWindow& window, bool merged, freetype::
         return merged ? new gui3d::Panel(frame) : new PlainPanel(frame);
     };
     auto button = [&](gui3d::Panel* into, const graphics::Rect& frame) {
-        Button* made = merged ? new Button(frame, application::Message{}, "Hi!")
-                              : new PlainButton(frame, "Hi!");
-        made->setFont(font);
+        Button* made = newButton(merged, frame, "Hi!", font);
         into->addView(made);
         made->release();
     };
@@ -280,16 +287,7 @@ std::vector<std::uint8_t> drawPanels(RootWindow& window, bool merged, freetype::
             button(inner, {-5.0f + 15.0f * float(b), 5.0f + 9.0f * float(b), 25.0f, 10.0f});
         }
     }
-    glViewport(0, 0, RootWindow::Width, RootWindow::Height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    std::vector<std::uint8_t> frame(std::size_t(RootWindow::Width) * RootWindow::Height * 4);
-    for (int repeat = 0; repeat < 2; ++repeat) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        root.draw();
-    }
-    glReadPixels(0, 0, RootWindow::Width, RootWindow::Height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 frame.data());
-    return frame;
+    return drawnPixels(root, 2);
 }
 
 // What crosses a panel's edge is cut the same way merged, under a scissor of its own, as
@@ -298,11 +296,7 @@ TEST_F(MergedDrawingTest, PanelsCutWhatCrossesTheirEdgesAsDrawnViewByView) {
     FontPointer font = demoFont("AccidentalPresidency.otf", 12.0f);
     std::vector<std::uint8_t> plain = drawPanels(*window, false, font.get());
     std::vector<std::uint8_t> merged = drawPanels(*window, true, font.get());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < plain.size(); i += 4) {
-        differing += std::memcmp(&plain[i], &merged[i], 4) != 0 ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differingPixels(plain, merged), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
