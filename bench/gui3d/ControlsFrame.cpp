@@ -20,6 +20,7 @@
 
 #include "CurrentContext.h"
 #include "DemoAssets.h"
+#include "FramePair.h"
 #include "HandWritten.h"
 #include "RatioReporter.h"
 
@@ -29,8 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <tuple>
-#include <vector>
 
 namespace {
 
@@ -201,12 +200,8 @@ public:
         hand::end();
     }
 
-    std::vector<unsigned char> readFrame() const {
-        std::vector<unsigned char> pixels(std::size_t(Width) * Height * 4);
-        glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
-
+    static constexpr int width = Width;
+    static constexpr int height = Height;
     bench::CurrentContext gl;
     gui3d::Root* root = nullptr;
 
@@ -288,57 +283,14 @@ private:
     gui3d::FontMap* map = nullptr;
 };
 
-void rootFrame(benchmark::State& state, bool inPanels) {
-    ControlsScene scene(inPanels);
-    if (!scene.ready(state)) {
-        return;
-    }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        scene.root->draw();
-        glFinish();
-    }
-}
-
-void handWrittenFrame(benchmark::State& state, bool inPanels) {
-    ControlsScene scene(inPanels);
-    if (!scene.ready(state)) {
-        return;
-    }
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene.root->draw();
-    std::vector<unsigned char> byRoot = scene.readFrame();
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene.drawByHand();
-    if (scene.readFrame() != byRoot) {
-        state.SkipWithError("the hand-written frame differs from the Root's");
-        return;
-    }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        scene.drawByHand();
-        glFinish();
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!bench::hasDisplay()) {
         return 1;
     }
-    using Frame = void (*)(benchmark::State&, bool);
-    const std::tuple<Frame, bool, const char*> sides[] = {
-        {rootFrame, false, "rootFrame/controls1000"},
-        {handWrittenFrame, false, "handWrittenFrame/controls1000"},
-        {rootFrame, true, "rootFrame/controls1000InPanels"},
-        {handWrittenFrame, true, "handWrittenFrame/controls1000InPanels"}};
-    for (const auto& [function, inPanels, name] : sides) {
-        benchmark::RegisterBenchmark(name, function, inPanels)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime();
-    }
+    bench::registerFramePair<ControlsScene>("controls1000", false);
+    bench::registerFramePair<ControlsScene>("controls1000InPanels", true);
     return bench::runWithRatios(
         argc, argv,
         {{"1,000 mixed controls: Root / hand-written", "rootFrame/controls1000",

@@ -15,6 +15,7 @@
 
 #include "CurrentContext.h"
 #include "DemoAssets.h"
+#include "FramePair.h"
 #include "HandWritten.h"
 #include "RatioReporter.h"
 
@@ -173,6 +174,9 @@ public:
 
     bool ready(benchmark::State& state) const { return gl.ready(state); }
 
+    // The same frame written out by hand: each element placed by its own translation.
+    void drawByHand() const;
+
     bench::CurrentContext gl;
     int width;
     int height;
@@ -192,82 +196,27 @@ private:
     }
 };
 
-void rootFrame(benchmark::State& state, const Layout& layout) {
-    RootScene scene(layout);
-    if (!scene.ready(state)) {
-        return;
-    }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        scene.root->draw();
-        glFinish();
-    }
-}
-
-// The same frame written out by hand: each element placed by its own translation.
-void drawByHand(const RootScene& scene) {
-    const gui3d::Button::Colors& normal = scene.normal;
-    hand::begin(scene.width, scene.height);
-    for (const ButtonPlace& place : scene.places) {
+void RootScene::drawByHand() const {
+    hand::begin(width, height);
+    for (const ButtonPlace& place : places) {
         glLoadIdentity();
         glTranslatef(place.frame.x, place.frame.y, 0.0f);
         hand::box(place.frame.width, place.frame.height, normal.fill, normal.outline);
-        hand::text(*scene.buttonMap, normal.text, place.baseline.x, place.baseline.y,
+        hand::text(*buttonMap, normal.text, place.baseline.x, place.baseline.y,
                    place.label.c_str());
     }
-    if (scene.picture != nullptr) {
+    if (picture != nullptr) {
         glLoadIdentity();
         glTranslatef(190.0f, 10.0f, 0.0f);
-        hand::picture(*scene.picture, float(scene.picture->width()),
-                      float(scene.picture->height()));
+        hand::picture(*picture, float(picture->width()), float(picture->height()));
         for (std::size_t i = 0; i < bench::demoLines.size(); ++i) {
             const bench::DemoLine& line = bench::demoLines[i];
             glLoadIdentity();
             glTranslatef(10.0f, line.baseline, 0.0f);
-            hand::text(*scene.lineMaps[i], line.color, 0.0f, 0.0f, bench::demoSample);
+            hand::text(*lineMaps[i], line.color, 0.0f, 0.0f, bench::demoSample);
         }
     }
     hand::end();
-}
-
-std::vector<unsigned char> readFrame(const RootScene& scene) {
-    std::vector<unsigned char> pixels(std::size_t(scene.width) * scene.height * 4);
-    glReadPixels(0, 0, scene.width, scene.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-void handWrittenFrame(benchmark::State& state, const Layout& layout) {
-    RootScene scene(layout);
-    if (!scene.ready(state)) {
-        return;
-    }
-    glClear(GL_COLOR_BUFFER_BIT);
-    scene.root->draw();
-    std::vector<unsigned char> byRoot = readFrame(scene);
-    glClear(GL_COLOR_BUFFER_BIT);
-    drawByHand(scene);
-    if (readFrame(scene) != byRoot) {
-        state.SkipWithError("the hand-written frame differs from the Root's");
-        return;
-    }
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawByHand(scene);
-        glFinish();
-    }
-}
-
-// The Root's frame and the hand-written one for one layout, wall and process CPU time.
-void registerPair(const std::string& name, const Layout& layout) {
-    using Frame = void (*)(benchmark::State&, const Layout&);
-    const std::pair<Frame, std::string> sides[] = {{rootFrame, "rootFrame/"},
-                                                   {handWrittenFrame, "handWrittenFrame/"}};
-    for (const auto& [function, prefix] : sides) {
-        benchmark::RegisterBenchmark((prefix + name).c_str(), function, layout)
-            ->Unit(benchmark::kMicrosecond)
-            ->UseRealTime()
-            ->MeasureProcessCPUTime();
-    }
 }
 
 } // namespace
@@ -276,11 +225,11 @@ int main(int argc, char** argv) {
     if (!korvel::bench::hasDisplay()) {
         return 1;
     }
-    registerPair("demo", demoLayout);
-    registerPair("stacked1000", stacked(1000));
-    registerPair("panel1000", panel(1000));
-    registerPair("stacked10000", stacked(10000));
-    registerPair("panel10000", panel(10000));
+    bench::registerFramePair<RootScene>("demo", demoLayout);
+    bench::registerFramePair<RootScene>("stacked1000", stacked(1000));
+    bench::registerFramePair<RootScene>("panel1000", panel(1000));
+    bench::registerFramePair<RootScene>("stacked10000", stacked(10000));
+    bench::registerFramePair<RootScene>("panel10000", panel(10000));
     return bench::runWithRatios(argc, argv,
                                 {{"demonstration frame: Root / hand-written", "rootFrame/demo",
                                   "handWrittenFrame/demo", true},

@@ -17,6 +17,7 @@
 
 #include "CurrentContext.h"
 #include "Display.h"
+#include "FramePair.h"
 #include "HandWritten.h"
 #include "RatioReporter.h"
 #include "TemporaryDirectory.h"
@@ -167,11 +168,7 @@ void rootSteadyFrame(benchmark::State& state) {
     }
     Scene scene(loadFont());
     scene.root->draw();
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        scene.root->draw();
-        glFinish();
-    }
+    bench::timeFrames(state, [&] { scene.root->draw(); });
     state.counters["glyphs"] = double(lineCount * glyphsPerLine);
 }
 
@@ -339,11 +336,7 @@ void handSteadyFrame(benchmark::State& state) {
     }
     HandText text;
     text.draw();
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        text.draw();
-        glFinish();
-    }
+    bench::timeFrames(state, [&] { text.draw(); });
     state.counters["glyphs"] = double(lineCount * glyphsPerLine);
 }
 
