@@ -1,4 +1,5 @@
 #include "ControlFixture.h"
+#include "RealInputFixture.h"
 
 #include "korvel/application/Message.h"
 #include "korvel/gui/Input.h"
@@ -8,7 +9,6 @@
 #include <gmock/gmock.h>
 
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -225,29 +225,19 @@ public:
 };
 
 // Three buttons on the window, worked through the X server as a person would.
-class Gui3dButtonRealInput : public testing::RootTest {
+class Gui3dButtonRealInput : public testing::RealInputTest<NotingRoot> {
 protected:
     void SetUp() override {
-        RootTest::SetUp();
+        RealInputTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(input.available()) << "no X connection for input";
-        root = std::make_unique<NotingRoot>(window->rendering());
-        root->activate();
         for (int i = 0; i < 3; ++i) {
-            buttons[i] = new RecordingButton({20, 20 + 50.0f * i, 120, 40}, hooks[i]);
-            root->addView(buttons[i]);
-            buttons[i]->release();
+            buttons[i] = add(new RecordingButton({20, 20 + 50.0f * i, 120, 40}, hooks[i]));
         }
         // Two moves, so that one of them moves the pointer wherever it rests.
         input.moveTo(window->hwnd, 221, 171);
         moveTo(220, 170);
-    }
-
-    void TearDown() override {
-        root.reset();
-        RootTest::TearDown();
     }
 
     // Moves the pointer and waits until the Root has routed the move.
@@ -273,8 +263,6 @@ protected:
             << "button " << button << " did not arrive";
     }
 
-    platform::testing::XInput input;
-    std::unique_ptr<NotingRoot> root;
     Hooks hooks[3];
     RecordingButton* buttons[3] = {};
 };

@@ -34,36 +34,13 @@ public:
     std::vector<int> uses;
 };
 
-class Gui3dControlClick : public testing::RootTest {
+class Gui3dControlClick : public testing::ActiveRootTest<> {
 protected:
-    void SetUp() override {
-        RootTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        root = std::make_unique<Root>(window->rendering());
-        root->activate();
-    }
-
-    void TearDown() override {
-        root.reset();
-        RootTest::TearDown();
-    }
-
-    template <typename V>
-    V* add(V* view) {
-        root->addView(view);
-        view->release();
-        return view;
-    }
-
     void clickAt(int x, int y) {
         send(WM_MOUSEMOVE, 0, at(x, y));
         send(WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
         send(WM_LBUTTONUP, 0, at(x, y));
     }
-
-    std::unique_ptr<Root> root;
 };
 
 // On the thread of the target's messenger the copy is handled at once, sharing the

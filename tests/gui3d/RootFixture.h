@@ -16,6 +16,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -145,6 +146,39 @@ protected:
     }
 
     RootWindow* window = nullptr;
+};
+
+// An active Root of type `R`, the test's own, on the shared window.
+template <typename R = Root>
+class ActiveRootTest : public RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        makeRoot();
+    }
+
+    void TearDown() override {
+        root.reset();
+        RootTest::TearDown();
+    }
+
+    void makeRoot() {
+        root = std::make_unique<R>(window->rendering());
+        root->activate();
+    }
+
+    // Adds a new view to the Root, which keeps the only reference.
+    template <typename V>
+    V* add(V* view) {
+        root->addView(view);
+        view->release();
+        return view;
+    }
+
+    std::unique_ptr<R> root;
 };
 
 // One hook call of a view or a Root, in the order they happened.

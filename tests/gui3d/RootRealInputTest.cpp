@@ -1,4 +1,4 @@
-#include "RootFixture.h"
+#include "RealInputFixture.h"
 
 #include "korvel/application/Looper.h"
 #include "korvel/gui3d/Button.h"
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace korvel::gui3d {
@@ -27,16 +26,13 @@ constexpr unsigned long KeyReturn = 0xFF0D;
 constexpr unsigned long KeyEscape = 0xFF1B;
 
 // Three buttons in a column on the shared window, worked through the X server.
-class Gui3dRootRealInput : public testing::RootTest {
+class Gui3dRootRealInput : public testing::RealInputTest<> {
 protected:
     void SetUp() override {
-        RootTest::SetUp();
+        RealInputTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        ASSERT_TRUE(input.available()) << "no X connection for input";
-        root = std::make_unique<Root>(window->rendering());
-        root->activate();
         for (int i = 0; i < 3; ++i) {
             buttons[i] = add(new Button({10.0f, 10.0f + 50.0f * float(i), 100.0f, 40.0f}, "b"));
             buttons[i]->setOnClick([this, i] { ++clicks[i]; });
@@ -44,18 +40,6 @@ protected:
         input.focus(window->hwnd);
         input.moveTo(window->hwnd, 200, 170);
         settle();
-    }
-
-    void TearDown() override {
-        root.reset();
-        RootTest::TearDown();
-    }
-
-    template <typename V>
-    V* add(V* view) {
-        root->addView(view);
-        view->release();
-        return view;
     }
 
     // Lets the X server and the window's messages catch up.
@@ -86,9 +70,7 @@ protected:
         input.release(1);
     }
 
-    platform::testing::XInput input;
     CallLog log;
-    std::unique_ptr<Root> root;
     Button* buttons[3] = {};
     int clicks[3] = {};
 };
