@@ -91,11 +91,5 @@ BENCHMARK(sendToDefaultProcedure)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!korvel::bench::hasDisplay()) {
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return korvel::bench::runOnDisplay(argc, argv);
 }

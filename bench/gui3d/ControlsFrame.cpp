@@ -36,6 +36,8 @@ namespace {
 namespace bench = korvel::bench;
 namespace gui3d = korvel::gui3d;
 namespace hand = korvel::bench::handWritten;
+using hand::fill;
+using hand::outline;
 using korvel::graphics::Point;
 using korvel::graphics::Rect;
 
@@ -50,27 +52,6 @@ constexpr float RowHeight = 24.0f;
 Rect cell(int index, bool inPanel) {
     return {2.0f + 120.0f * float(index % Columns),
             inPanel ? 1.0f : 2.0f + RowHeight * float(index / Columns), 116.0f, 20.0f};
-}
-
-void fill(const Rect& r, const gui3d::Color& c) {
-    hand::color(c);
-    glBegin(GL_QUADS);
-    glVertex2f(r.x, r.y);
-    glVertex2f(r.x, r.y + r.height);
-    glVertex2f(r.x + r.width, r.y + r.height);
-    glVertex2f(r.x + r.width, r.y);
-    glEnd();
-}
-
-void outline(const Rect& r, const gui3d::Color& c) {
-    hand::color(c);
-    glBegin(GL_LINE_STRIP);
-    glVertex2f(r.x, r.y);
-    glVertex2f(r.x, r.y + r.height);
-    glVertex2f(r.x + r.width, r.y + r.height);
-    glVertex2f(r.x + r.width, r.y);
-    glVertex2f(r.x, r.y);
-    glEnd();
 }
 
 // A disc of `diameter` centred in `square`, a row of whole pixels at a time.

@@ -108,14 +108,8 @@ BENCHMARK(BM_PasteFromAnotherProgram)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!korvel::bench::hasDisplay()) {
-        return 1;
-    }
     if (argc == 3 && std::strcmp(argv[1], "--serve") == 0) {
-        return serve(std::strtoul(argv[2], nullptr, 10));
+        return korvel::bench::hasDisplay() ? serve(std::strtoul(argv[2], nullptr, 10)) : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return korvel::bench::runOnDisplay(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 // The benchmarks that need an X display check for it the same way.
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +17,17 @@ inline bool hasDisplay() {
         return false;
     }
     return true;
+}
+
+// A benchmark program's main whose benchmarks all need the display.
+inline int runOnDisplay(int argc, char** argv) {
+    if (!hasDisplay()) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace korvel::bench

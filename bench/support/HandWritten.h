@@ -3,6 +3,7 @@
 // Immediate-mode GL written out by hand, the counterpart the 3D GUI's drawing is measured
 // against: the same state, quads and textures without the toolkit in between.
 
+#include "korvel/graphics/Geometry.h"
 #include "korvel/graphics3d/Texture2D.h"
 #include "korvel/gui3d/Color.h"
 #include "korvel/gui3d/FontMap.h"
@@ -41,23 +42,31 @@ inline void color(const gui3d::Color& c) {
     glColor3f(c.red, c.green, c.blue);
 }
 
-// A filled rectangle and its outline, each in its own colour and batch.
-inline void box(float width, float height, const gui3d::Color& fill, const gui3d::Color& outline) {
-    color(fill);
+inline void fill(const graphics::Rect& r, const gui3d::Color& c) {
+    color(c);
     glBegin(GL_QUADS);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(0.0f, height);
-    glVertex2f(width, height);
-    glVertex2f(width, 0.0f);
+    glVertex2f(r.x, r.y);
+    glVertex2f(r.x, r.y + r.height);
+    glVertex2f(r.x + r.width, r.y + r.height);
+    glVertex2f(r.x + r.width, r.y);
     glEnd();
-    color(outline);
+}
+
+inline void outline(const graphics::Rect& r, const gui3d::Color& c) {
+    color(c);
     glBegin(GL_LINE_STRIP);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(0.0f, height);
-    glVertex2f(width, height);
-    glVertex2f(width, 0.0f);
-    glVertex2f(0.0f, 0.0f);
+    glVertex2f(r.x, r.y);
+    glVertex2f(r.x, r.y + r.height);
+    glVertex2f(r.x + r.width, r.y + r.height);
+    glVertex2f(r.x + r.width, r.y);
+    glVertex2f(r.x, r.y);
     glEnd();
+}
+
+// A filled rectangle at the origin and its outline, each in its own colour and batch.
+inline void box(float width, float height, const gui3d::Color& inside, const gui3d::Color& edge) {
+    fill({0.0f, 0.0f, width, height}, inside);
+    outline({0.0f, 0.0f, width, height}, edge);
 }
 
 // The top-left width x height texels of `texture`, one texel per unit.
