@@ -4,10 +4,7 @@
 // its window watched and driven through the X server.
 
 #include "Eventually.h"
-#include "TestEnvironment.h"
-
-#include "platform/testing/Process.h"
-#include "platform/testing/XInput.h"
+#include "ProgramFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +16,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <optional>
-#include <random>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace korvel::demo::testing {
 
 using platform::testing::Picture;
-using platform::testing::Process;
-using platform::testing::XInput;
 using platform::testing::XWindow;
 using Rgb = std::array<int, 3>;
-// Variables to set for the program, or to remove when without a value.
-using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+using korvel::testing::Environment;
 
 inline std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -54,19 +44,15 @@ inline bool near(const Rgb& seen, const Rgb& expected, int tolerance = 2) {
 
 using korvel::testing::eventually;
 
-class DemoProgramTest : public korvel::testing::DisplayTest {
+class DemoProgramTest : public korvel::testing::ProgramTest {
 protected:
+    DemoProgramTest() : ProgramTest("korvel-demo") {}
+
     void SetUp() override {
-        DisplayTest::SetUp();
+        ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        // The program's window may be unmapped or gone when it is read.
-        platform::testing::tolerateXErrors();
-        scratch = std::filesystem::temp_directory_path() /
-                  ("korvel-demo-" + std::to_string(std::random_device()()));
-        std::filesystem::remove_all(scratch);
-        std::filesystem::create_directories(scratch);
         copyAssets();
     }
 
@@ -77,26 +63,10 @@ protected:
                               assets());
     }
 
-    void TearDown() override {
-        program.reset();
-        std::filesystem::remove_all(scratch);
-    }
-
     std::filesystem::path assets() const { return scratch / "assets"; }
 
     void start(const Environment& environment = {}) {
-        program = std::make_unique<Process>(Process::Options{KORVEL_DEMO_PROGRAM,
-                                                             {},
-                                                             assets().string(),
-                                                             environment,
-                                                             (scratch / "stderr").string()});
-        ASSERT_TRUE(program->started()) << program->startError();
-    }
-
-    // The program's view: the one child of its top-level window.
-    XWindow viewOf(XWindow window) {
-        std::vector<XWindow> children = server.childrenOf(window);
-        return children.empty() ? window : children.front();
+        startProgram(KORVEL_DEMO_PROGRAM, assets(), environment);
     }
 
     // The picture of the program's view as the X server shows it.
@@ -138,10 +108,6 @@ protected:
         EXPECT_NE(lowerCase(message).find(lowerCase(cause)), std::string::npos)
             << "the message should name \"" << cause << "\": " << message;
     }
-
-    XInput server;
-    std::filesystem::path scratch;
-    std::unique_ptr<Process> program;
 };
 
 } // namespace korvel::demo::testing

@@ -1,16 +1,11 @@
 #include "Eventually.h"
 #include "PicturePart.h"
-#include "TemporaryDirectory.h"
-#include "TestEnvironment.h"
-
-#include "platform/testing/Process.h"
-#include "platform/testing/XInput.h"
+#include "ProgramFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +14,6 @@ namespace {
 
 using korvel::testing::eventually;
 using platform::testing::Picture;
-using platform::testing::Process;
-using platform::testing::XInput;
 using platform::testing::XWindow;
 
 // The program's layout: its two buttons and the line of the count below them.
@@ -36,24 +29,13 @@ constexpr Area CountLine{10, 60, 220, 40};
 
 // The guide's counter program run as a separate process, worked through the X server as a
 // person would: real clicks in, the screen's pixels out.
-class FirstAppTest : public korvel::testing::DisplayTest {
+class FirstAppTest : public korvel::testing::ProgramTest {
 protected:
-    void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        // The program's window may be gone when it is read.
-        platform::testing::tolerateXErrors();
-    }
-
-    void TearDown() override { program.reset(); }
+    FirstAppTest() : ProgramTest("korvel-first-app") {}
 
     // Starts the program and waits until its window shows its line of text.
     XWindow start() {
-        program = std::make_unique<Process>(Process::Options{
-            KORVEL_FIRST_APP_PROGRAM, {}, scratch.string(), {}, (scratch / "stderr").string()});
-        EXPECT_TRUE(program->started()) << program->startError();
+        startProgram(KORVEL_FIRST_APP_PROGRAM, scratch.path());
         XWindow found{};
         bool shown = eventually(
             [&] {
@@ -67,8 +49,7 @@ protected:
     }
 
     Picture area(XWindow window, const Area& where) {
-        std::vector<XWindow> children = server.childrenOf(window);
-        Picture view = server.capture(children.empty() ? window : children.front());
+        Picture view = server.capture(viewOf(window));
         return korvel::testing::partOf(view, where.x, where.y, where.width, where.height);
     }
 
@@ -106,10 +87,6 @@ protected:
         EXPECT_EQ(program->exitStatus(), 0) << program->errorOutput();
         EXPECT_EQ(program->errorOutput(), "");
     }
-
-    XInput server;
-    korvel::testing::TemporaryDirectory scratch{"korvel-first-app"};
-    std::unique_ptr<Process> program;
 };
 
 // Each click shows a new count; two clicks show the same line in every run, and Quit ends

@@ -1,17 +1,12 @@
 #include "Eventually.h"
 #include "PicturePart.h"
-#include "TemporaryDirectory.h"
-#include "TestEnvironment.h"
-
-#include "platform/testing/Process.h"
-#include "platform/testing/XInput.h"
+#include "ProgramFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +16,6 @@ namespace {
 
 using korvel::testing::eventually;
 using platform::testing::Picture;
-using platform::testing::Process;
-using platform::testing::XInput;
 using platform::testing::XWindow;
 using Rgb = std::array<int, 3>;
 
@@ -102,15 +95,15 @@ int count(const Picture& picture, const Rgb& color) {
 
 // The gallery run as a separate program in the folder of its picture, as its user starts it,
 // worked through the X server: real pointer and keys in, the screen's pixels out.
-class GalleryEndToEndTest : public korvel::testing::DisplayTest {
+class GalleryEndToEndTest : public korvel::testing::ProgramTest {
 protected:
+    GalleryEndToEndTest() : ProgramTest("korvel-gallery") {}
+
     void SetUp() override {
-        DisplayTest::SetUp();
+        ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        // The program's window may be unmapped or gone when it is read.
-        platform::testing::tolerateXErrors();
         copyPicture();
     }
 
@@ -121,16 +114,8 @@ protected:
             scratch.path() / "test.png", std::filesystem::copy_options::overwrite_existing);
     }
 
-    void TearDown() override { program.reset(); }
-
-    void
-    start(const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {}) {
-        program = std::make_unique<Process>(Process::Options{KORVEL_GALLERY_PROGRAM,
-                                                             {},
-                                                             scratch.string(),
-                                                             environment,
-                                                             (scratch / "stderr").string()});
-        ASSERT_TRUE(program->started()) << program->startError();
+    void start(const korvel::testing::Environment& environment = {}) {
+        startProgram(KORVEL_GALLERY_PROGRAM, scratch.path(), environment);
     }
 
     // Starts the program and waits until its window shows the status line.
@@ -148,10 +133,7 @@ protected:
         moveTo(Empty);
     }
 
-    Picture view() {
-        std::vector<XWindow> children = server.childrenOf(window);
-        return server.capture(children.empty() ? window : children.front());
-    }
+    Picture view() { return server.capture(viewOf(window)); }
 
     Picture area(const Area& where) {
         return korvel::testing::partOf(view(), where.x, where.y, where.width, where.height);
@@ -190,9 +172,6 @@ protected:
         EXPECT_EQ(program->errorOutput(), "");
     }
 
-    XInput server;
-    korvel::testing::TemporaryDirectory scratch{"korvel-gallery"};
-    std::unique_ptr<Process> program;
     XWindow window{};
 };
 
@@ -370,7 +349,7 @@ TEST_F(GalleryEndToEndTest, NamesWhatItLacksAndEndsWithStatusOne) {
     struct Failure {
         const char* name;
         std::function<void()> prepare;
-        std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+        korvel::testing::Environment environment;
         std::string message;
     };
     const Failure failures[] = {
