@@ -1,9 +1,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# One executable per suite from the .cpp files of its folder. Suites that drive the
-# shared X server (pointer, keyboard, focus) take the "display" lock so they run one at a time;
-# suites whose tests open the same files (opens are exclusive) take the lock named by LOCK.
+# One executable per suite from the .cpp files of its folder. Each test of a suite that drives
+# the X server (pointer, keyboard, focus) says DISPLAY and takes a server of its own: one slot of
+# CTest's "display" resource, which the test command offers one per server and the test
+# program's main turns into DISPLAY. Under Wine, whose one desktop every test shares, they take
+# the "display" lock instead and run one at a time. Suites whose tests open the same files
+# (opens are exclusive) take the lock named by LOCK.
 # Files whose names match the regular expression EXCLUDE are left out. Suites whose tests run
 # code on more than one thread say THREADS and carry the label "threads"; ThreadSanitizer,
 # which can only find races between threads, builds and runs those alone. Tests named in
@@ -23,13 +26,15 @@ function(korvel_test_suite name dir)
         return()
     endif()
     add_executable(test_${name} ${sources})
-    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} korvel_test_support GTest::gmock GTest::gtest_main)
+    target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} korvel_test_support korvel_test_main GTest::gmock)
     # GoogleTest's headers are the largest part of every test file's parse.
     target_precompile_headers(test_${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
     korvel_warnings(test_${name})
     set(properties "")
-    if(ARG_DISPLAY)
+    if(ARG_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
         set(ARG_LOCK display)
+    elseif(ARG_DISPLAY)
+        list(APPEND properties RESOURCE_GROUPS display:1)
     endif()
     if(ARG_LOCK)
         list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})

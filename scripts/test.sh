@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures, builds and runs every test under a private Xvfb.
+# Installs what is missing, configures, builds and runs every test under private Xvfb servers.
 #   scripts/test.sh            the normal build: every test, and the benchmarks are built
 #   scripts/test.sh --asan     AddressSanitizer with UndefinedBehaviorSanitizer: every test
 #   scripts/test.sh --tsan     ThreadSanitizer: the suites labelled "threads"
@@ -25,9 +25,13 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKORVEL_BUILD_TESTS=ON -DKORVEL_BUILD_DEMO=ON "${options[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# One server per test job: a suite that drives the display takes one of them as its own (CTest's
+# "display" resource), so display suites run side by side without sharing pointer or focus.
 # shellcheck source=scripts/xvfb.sh
 source "$root/scripts/xvfb.sh"
-korvel_start_xvfb
+korvel_start_xvfb_servers "$jobs"
+resources=$build/displays.json
+korvel_xvfb_resource_spec >"$resources"
 
 # Mesa's software renderer draws on the calling thread: no renderer worker threads come and go
 # under the sanitizers' stop-the-world leak scan.
@@ -37,4 +41,5 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
-ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
+    --resource-spec-file "$resources" "$@"

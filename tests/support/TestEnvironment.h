@@ -18,6 +18,22 @@ inline constexpr bool onWindows = false;
 // docs/ARCHITECTURE.md lists; a test that meets one skips there, saying which.
 inline constexpr bool underWine = KORVEL_TESTS_UNDER_WINE;
 
+#ifdef _WIN32
+inline void setEnvironment(const char* name, const char* value) {
+    _putenv_s(name, value);
+}
+inline void unsetEnvironment(const char* name) {
+    _putenv_s(name, "");
+}
+#else
+inline void setEnvironment(const char* name, const char* value) {
+    setenv(name, value, 1);
+}
+inline void unsetEnvironment(const char* name) {
+    unsetenv(name);
+}
+#endif
+
 // Sets an environment variable for the holder's life, then gives it back its earlier value.
 class ScopedEnvironment {
 public:
@@ -33,21 +49,8 @@ public:
     ~ScopedEnvironment() { hadValue ? set(earlier.c_str()) : unset(); }
 
 private:
-#ifdef _WIN32
-    void set(const char* value) const {
-        _putenv_s(name, value);
-    }
-    void unset() const {
-        _putenv_s(name, "");
-    }
-#else
-    void set(const char* value) const {
-        setenv(name, value, 1);
-    }
-    void unset() const {
-        unsetenv(name);
-    }
-#endif
+    void set(const char* value) const { setEnvironment(name, value); }
+    void unset() const { unsetEnvironment(name); }
 
     const char* name;
     std::string earlier;
@@ -65,6 +68,26 @@ inline std::filesystem::path sharedDir() {
         return dir;
     }
     return KORVEL_SHARED_DIR;
+}
+
+// The test command runs one X server per test job and offers each to CTest as a "display"
+// resource whose id is its display number; a test given one ("id:<number>,slots:1") points
+// DISPLAY at it, for itself and the programs it starts. Without one DISPLAY stays as it is.
+// False when CTest's value cannot be read.
+inline bool useAllottedDisplay() {
+    const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+    if (allotted == nullptr) {
+        return true;
+    }
+    const std::string slot = allotted;
+    const std::string prefix = "id:";
+    const std::size_t end = slot.find(',');
+    if (slot.compare(0, prefix.size(), prefix) != 0 || end == std::string::npos ||
+        end == prefix.size()) {
+        return false;
+    }
+    setEnvironment("DISPLAY", (":" + slot.substr(prefix.size(), end - prefix.size())).c_str());
+    return true;
 }
 
 // A fixture for tests that need an X display: without one they skip, or fail under CI.
