@@ -1,6 +1,16 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Every suite's main: GoogleTest's, on the display CTest gave the test. It also makes the
+# precompiled GoogleTest headers that every suite uses, so it is compiled as their programs
+# are: position-independent for an executable, not for a library.
+add_library(korvel_test_main OBJECT ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+target_link_libraries(korvel_test_main PRIVATE korvel_test_support GTest::gmock)
+set_target_properties(korvel_test_main PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+target_compile_options(korvel_test_main PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+target_precompile_headers(korvel_test_main PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+korvel_warnings(korvel_test_main)
+
 # One executable per suite from the .cpp files of its folder. Each test of a suite that drives
 # the X server (pointer, keyboard, focus) says DISPLAY and takes a server of its own: one slot of
 # CTest's "display" resource, which the test command offers one per server and the test
@@ -27,8 +37,9 @@ function(korvel_test_suite name dir)
     endif()
     add_executable(test_${name} ${sources})
     target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} korvel_test_support korvel_test_main GTest::gmock)
-    # GoogleTest's headers are the largest part of every test file's parse.
-    target_precompile_headers(test_${name} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+    # GoogleTest's headers are the largest part of every test file's parse; they are
+    # precompiled once for every suite.
+    target_precompile_headers(test_${name} REUSE_FROM korvel_test_main)
     korvel_warnings(test_${name})
     set(properties "")
     if(ARG_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
