@@ -65,8 +65,16 @@ asm(".text\n"
 
     korvel_test_suite(platform_kernel ${CMAKE_CURRENT_LIST_DIR}/../tests/kernel THREADS
         EXCLUDE "/Posix[^/]*$" LIBS korvel_platform_kernel)
-    korvel_test_suite(platform_window ${CMAKE_CURRENT_LIST_DIR}/../tests/window DISPLAY
-        LIBS korvel_platform)
+    korvel_test_suite(platform_window ${CMAKE_CURRENT_LIST_DIR}/../tests/window DISPLAY THREADS
+        LIBS korvel_platform korvel_platform_testing
+        WINE_SKIP WindowTimerTest.TimersBelongToWindowsOfTheCallingThread
+            MessageQueueTest.PostToUnknownThreadFails
+            InputTest.TrackingWhileOutsideLeavesAtOnce
+            GdiTest.WorldTransformNeedsTheAdvancedMode
+            PixelFormatTest.FindsSetsAndDescribesTheFormatOfTheDemonstration
+            PixelFormatTest.DescriptionsCountFormatsAndLeaveAlphaOutOfTheColourBits
+            PixelFormatTest.ChoosesTheClosestFormat
+            ClipboardTest.EmptiedWithoutAWindowItTakesNoData)
     # Closes a window of another process by its title, for the demonstration's run.
     add_executable(korvel-close-window ${CMAKE_CURRENT_LIST_DIR}/testing/CloseWindow.cpp)
     target_link_libraries(korvel-close-window PRIVATE korvel_platform)

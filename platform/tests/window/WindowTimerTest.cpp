@@ -115,23 +115,33 @@ TEST_F(WindowTimerTest, DispatchCallsTheTimersFunctionAndNoForgedOne) {
     EXPECT_EQ(messageLog.count(hwnd, WM_TIMER), 0) << "the function takes the window's place";
     EXPECT_TRUE(KillTimer(hwnd, 4));
 
+    if (korvel::testing::onWindows) {
+        // Windows documents calling whatever function a WM_TIMER names.
+        return;
+    }
     ASSERT_TRUE(PostMessageA(hwnd, WM_TIMER, 4, reinterpret_cast<LPARAM>(&strayFunction)));
     ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE));
     DispatchMessageA(&msg);
     EXPECT_EQ(messageLog.count(hwnd, WM_TIMER), 1) << "a forged one goes to the window";
 }
 
-TEST_F(WindowTimerTest, TimersBelongToLiveWindowsOfTheCallingThread) {
-    SetLastError(0);
-    EXPECT_EQ(SetTimer(nullptr, 1, 10, nullptr), 0u) << "no thread timers";
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+TEST_F(WindowTimerTest, TimersBelongToWindowsOfTheCallingThread) {
+    if (!korvel::testing::onWindows) {
+        SetLastError(0);
+        EXPECT_EQ(SetTimer(nullptr, 1, 10, nullptr), 0u) << "no thread timers";
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    }
     std::thread([&] {
         SetLastError(0);
         EXPECT_EQ(SetTimer(hwnd, 1, 10, nullptr), 0u);
-        EXPECT_EQ(GetLastError(), ERROR_WINDOW_OF_OTHER_THREAD);
+        if (!korvel::testing::onWindows) {
+            EXPECT_EQ(GetLastError(), ERROR_WINDOW_OF_OTHER_THREAD);
+        }
         EXPECT_FALSE(KillTimer(hwnd, 1));
     }).join();
+}
 
+TEST_F(WindowTimerTest, TimersGoWithTheirWindow) {
     HWND doomed = topLevel();
     ASSERT_NE(SetTimer(doomed, 1, 10, nullptr), 0u);
     ASSERT_TRUE(DestroyWindow(doomed));

@@ -1,3 +1,5 @@
+#include "TestEnvironment.h"
+
 #include "platform/windows.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +81,10 @@ TEST(MessageQueueTest, PostToEndedThreadFails) {
     thread.finish();
     SetLastError(0);
     EXPECT_FALSE(PostThreadMessageA(id, Probe, 0, 0));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+    if (!korvel::testing::underWine) {
+        // Wine's code is ERROR_INVALID_PARAMETER.
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_THREAD_ID);
+    }
 }
 
 TEST(MessageQueueTest, AThreadCanPostToItselfFirst) {
@@ -186,6 +191,9 @@ TEST(MessageQueueTest, GetMessageReturnsZeroForQuit) {
 }
 
 TEST(MessageQueueTest, NullMessageRecordIsRefused) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "Windows takes the record as given (Wine faults on it)";
+    }
     EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(GetMessageA(nullptr, nullptr, 0, 0), -1);
 }

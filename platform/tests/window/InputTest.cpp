@@ -1,9 +1,4 @@
-#include "RecordingWindowClass.h"
-
-#include "window/NativeWindow.h"
-#include "window/WindowTable.h"
-
-#include <X11/keysym.h>
+#include "InputTest.h"
 
 #include <functional>
 #include <thread>
@@ -12,49 +7,6 @@ namespace korvel::platform::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A top-level window of 200 x 100 with two children side by side, shown and focused, and a
-// connection to the X server that sends input.
-class InputTest : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        window = topLevel(200, 100);
-        ASSERT_NE(window, nullptr);
-        left = child(window, 0, 0, 100, 100);
-        right = child(window, 100, 0, 100, 100);
-        showAndSettle(window);
-        ASSERT_TRUE(input.available());
-        input.moveTo(window, 1, 1);
-        pumpFor(20ms);
-        messageLog.clear();
-    }
-
-    void TearDown() override {
-        for (unsigned button : {1u, 2u, 3u}) {
-            input.release(button);
-        }
-        for (unsigned long key : {XK_Shift_L, XK_Control_L, XK_a}) {
-            input.keyUp(key);
-        }
-        WindowTest::TearDown();
-    }
-
-    // Waits for the `n`th message `message` of `hwnd` and hands it back.
-    Logged await(HWND hwnd, UINT message, int n = 1) {
-        bool arrived = pumpUntil([&] { return messageLog.count(hwnd, message) >= n; }, 2s);
-        EXPECT_TRUE(arrived) << "message " << message;
-        return arrived ? messageLog.of(hwnd, message)[static_cast<std::size_t>(n - 1)] : Logged{};
-    }
-
-    XInput input;
-    HWND window = nullptr;
-    HWND left = nullptr;
-    HWND right = nullptr;
-};
 
 TEST_F(InputTest, MotionReachesTheChildUnderThePointerInClientCoordinates) {
     input.moveTo(right, 30, 40);
@@ -95,8 +47,8 @@ TEST_F(InputTest, ButtonsCarryTheirMouseKeyFlags) {
         Logged up = await(left, c.up);
         EXPECT_EQ(up.wParam, 0u) << c.button;
     }
-    input.keyDown(XK_Shift_L);
-    input.keyDown(XK_Control_L);
+    input.keyDown(KeyShiftLeft);
+    input.keyDown(KeyControlLeft);
     input.press(3);
     EXPECT_EQ(await(left, WM_RBUTTONDOWN, 2).wParam, MK_RBUTTON | MK_SHIFT | MK_CONTROL);
 }
@@ -161,14 +113,19 @@ TEST_F(InputTest, LosingTheCaptureSendsCaptureChanged) {
         const char* name;
         std::function<void()> loseIt;
         LPARAM taker;
+        // Windows documents no WM_CAPTURECHANGED for a destroyed window (Wine sends none).
+        bool onWindowsToo = true;
     };
     const Case cases[] = {
         {"released", [] { ReleaseCapture(); }, 0},
         {"taken by another window", [&] { SetCapture(right); }, reinterpret_cast<LPARAM>(right)},
-        {"its window destroyed", [&] { DestroyWindow(left); }, 0},
+        {"its window destroyed", [&] { DestroyWindow(left); }, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (korvel::testing::onWindows && !c.onWindowsToo) {
+            continue;
+        }
         ReleaseCapture();
         if (!IsWindow(left)) {
             left = child(window, 0, 0, 100, 100);
@@ -188,6 +145,10 @@ TEST_F(InputTest, LosingTheCaptureSendsCaptureChanged) {
 
 // When the window goes out of view its grab ends, and with it the capture.
 TEST_F(InputTest, HidingTheCaptureWindowEndsTheCapture) {
+    if (korvel::testing::onWindows) {
+        GTEST_SKIP() << "the capture is the layer's X pointer grab, which an unmap ends; Windows "
+                        "keeps the capture of a hidden window";
+    }
     SetCapture(right);
     messageLog.clear();
     ShowWindow(window, SW_HIDE);
@@ -262,24 +223,31 @@ TEST_F(InputTest, TrackingWhileOutsideLeavesAtOnce) {
     TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, left, 0};
     ASSERT_TRUE(_TrackMouseEvent(&track));
     await(left, WM_MOUSELEAVE);
-    track.cbSize = 16;
+}
+
+TEST_F(InputTest, TrackingRefusesWhatItCannotDo) {
+    TRACKMOUSEEVENT track{16, TME_LEAVE, left, 0};
     EXPECT_FALSE(_TrackMouseEvent(&track));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    if (korvel::testing::onWindows) {
+        // Windows gives hover notices.
+        return;
+    }
     track = TRACKMOUSEEVENT{sizeof track, TME_HOVER, left, 10};
     EXPECT_FALSE(_TrackMouseEvent(&track));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 TEST_F(InputTest, KeysGiveKeyDownWithRepeatKeyUpAndCharacters) {
-    input.keyDown(XK_a);
+    input.keyDown(KeyA);
     Logged first = await(window, WM_KEYDOWN);
     EXPECT_EQ(first.wParam, static_cast<WPARAM>('A'));
     EXPECT_EQ(first.lParam & (1 << 30), 0);
     EXPECT_EQ(first.lParam & 0xFFFF, 1);
-    input.keyDown(XK_a);
+    input.keyDown(KeyA);
     Logged repeat = await(window, WM_KEYDOWN, 2);
     EXPECT_NE(repeat.lParam & (1 << 30), 0);
-    input.keyUp(XK_a);
+    input.keyUp(KeyA);
     Logged up = await(window, WM_KEYUP);
     EXPECT_EQ(up.wParam, static_cast<WPARAM>('A'));
     EXPECT_NE(up.lParam & (1 << 30), 0);
@@ -287,40 +255,6 @@ TEST_F(InputTest, KeysGiveKeyDownWithRepeatKeyUpAndCharacters) {
     Logged character = await(window, WM_CHAR);
     EXPECT_EQ(character.wParam, static_cast<WPARAM>('a'));
     EXPECT_EQ(messageLog.count(window, WM_CHAR), 2);
-}
-
-TEST_F(InputTest, ADeadKeyAndALetterComposeOneCharacter) {
-    input.addKey(XK_dead_acute);
-    for (unsigned long key : {XK_dead_acute, XK_e}) {
-        input.keyDown(key);
-        input.keyUp(key);
-    }
-    Logged character = await(window, WM_CHAR);
-    EXPECT_EQ(character.wParam, 0xE9u);
-    EXPECT_EQ(messageLog.count(window, WM_CHAR), 1);
-    // The composed character comes with a key of its own, as Windows delivers typed text.
-    auto downs = messageLog.of(window, WM_KEYDOWN);
-    ASSERT_FALSE(downs.empty());
-    EXPECT_EQ(downs.back().wParam, static_cast<WPARAM>(VK_PACKET));
-    await(window, WM_KEYUP, 2);
-    EXPECT_EQ(messageLog.of(window, WM_KEYUP)[0].wParam, static_cast<WPARAM>(VK_PACKET));
-}
-
-TEST_F(InputTest, CharactersBeyondEightBitsComeAsUnicodeCharacters) {
-    input.addKey(XK_Greek_alpha);
-    input.keyDown(XK_Greek_alpha);
-    input.keyUp(XK_Greek_alpha);
-    input.keyDown(XK_a);
-    input.keyUp(XK_a);
-    Logged alpha = await(window, WM_UNICHAR);
-    EXPECT_EQ(alpha.wParam, 0x3B1u);
-    EXPECT_EQ(await(window, WM_CHAR).wParam, static_cast<WPARAM>('a'));
-    EXPECT_EQ(messageLog.count(window, WM_CHAR), 1);
-    EXPECT_EQ(messageLog.sequence(window, {WM_KEYDOWN, WM_UNICHAR, WM_KEYUP}),
-              (std::vector<UINT>{WM_KEYDOWN, WM_UNICHAR, WM_KEYUP, WM_KEYDOWN, WM_KEYUP}));
-    EXPECT_EQ(messageLog.of(window, WM_KEYDOWN)[0].wParam, static_cast<WPARAM>(VK_PACKET));
-    // A window that does not take WM_UNICHAR says so when asked.
-    EXPECT_EQ(DefWindowProcA(window, WM_UNICHAR, UNICODE_NOCHAR, 0), FALSE);
 }
 
 SHORT shiftDuringKeyDown = 0;
@@ -334,10 +268,10 @@ LRESULT CALLBACK keyStateProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(keyStateProcedure));
-    input.keyDown(XK_Shift_L);
-    input.keyDown(XK_a);
-    input.keyUp(XK_a);
-    input.keyUp(XK_Shift_L);
+    input.keyDown(KeyShiftLeft);
+    input.keyDown(KeyA);
+    input.keyUp(KeyA);
+    input.keyUp(KeyShiftLeft);
     await(window, WM_KEYUP, 2);
     EXPECT_LT(shiftDuringKeyDown, 0);
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
@@ -348,7 +282,7 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     ASSERT_FALSE(shiftDown.empty());
     EXPECT_EQ(shiftDown[0].wParam, static_cast<WPARAM>(VK_SHIFT));
 
-    input.keyDown(XK_Control_L);
+    input.keyDown(KeyControlLeft);
     await(window, WM_KEYDOWN, 3);
     EXPECT_LT(GetKeyState(VK_CONTROL), 0);
     EXPECT_LT(GetKeyState(VK_LCONTROL), 0);
@@ -356,30 +290,6 @@ TEST_F(InputTest, KeyStateFollowsTheMessagesTaken) {
     SHORT elsewhere = -1;
     std::thread([&] { elsewhere = GetKeyState(VK_CONTROL); }).join();
     EXPECT_EQ(elsewhere, 0);
-}
-
-TEST_F(InputTest, AWindowMadeAnewForAnotherVisualKeepsItsChildrenAndInput) {
-    WindowRecord* record = findWindow(window);
-    ASSERT_NE(record, nullptr);
-    XVisualInfo visual{};
-    int screen = DefaultScreen(record->display);
-    if (!XMatchVisualInfo(record->display, screen, 32, TrueColor, &visual)) {
-        ASSERT_TRUE(XMatchVisualInfo(record->display, screen, 24, TrueColor, &visual));
-    }
-    ::Window old = record->window;
-    ASSERT_TRUE(recreateWindow(*record, visual));
-    EXPECT_NE(record->window, old);
-    EXPECT_EQ(record->visual, visual.visualid);
-    XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(record->display, record->window, &attributes));
-    EXPECT_EQ(attributes.depth, visual.depth);
-    EXPECT_EQ(attributes.map_state, IsViewable);
-    EXPECT_EQ(attributes.width, 200);
-
-    input.moveTo(right, 12, 34);
-    EXPECT_EQ(await(right, WM_MOUSEMOVE).lParam, MAKELPARAM(12, 34));
-    input.resize(window, 240, 120);
-    EXPECT_EQ(await(window, WM_SIZE).lParam, MAKELPARAM(240, 120));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "RecordingWindowClass.h"
+// The clipboard and the primary selection as X selections, exchanged with other X clients.
+#include "ClipboardText.h"
 
 #include "platform/selection.h"
 #include "platform/testing/Process.h"
 
 #include "TemporaryDirectory.h"
 
-#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -14,73 +14,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-HGLOBAL objectOf(const void* data, std::size_t size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    std::memcpy(GlobalLock(memory), data, size);
-    GlobalUnlock(memory);
-    return memory;
-}
-
-HGLOBAL unicodeObject(std::u16string_view text) {
-    std::u16string terminated(text);
-    return objectOf(terminated.c_str(), (terminated.size() + 1) * sizeof(char16_t));
-}
-
-HGLOBAL ansiObject(std::string_view text) {
-    std::string terminated(text);
-    return objectOf(terminated.c_str(), terminated.size() + 1);
-}
-
-std::u16string unicodeOf(HANDLE memory) {
-    if (memory == nullptr) {
-        return u"(null)";
-    }
-    std::u16string text(static_cast<const char16_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    return text;
-}
-
-std::string ansiOf(HANDLE memory) {
-    if (memory == nullptr) {
-        return "(null)";
-    }
-    std::string text(static_cast<const char*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    return text;
-}
-
-// Copies `text` to the clipboard with `owner` as its owner.
-void copy(HWND owner, std::u16string_view text) {
-    ASSERT_TRUE(OpenClipboard(owner));
-    ASSERT_TRUE(EmptyClipboard());
-    ASSERT_NE(SetClipboardData(CF_UNICODETEXT, unicodeObject(text)), nullptr);
-    ASSERT_TRUE(CloseClipboard());
-}
-
-// The clipboard's text, or "(null)" with `error` set.
-std::u16string paste(DWORD* error = nullptr) {
-    if (!OpenClipboard(nullptr)) {
-        return u"(not open)";
-    }
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (error != nullptr) {
-        *error = data == nullptr ? GetLastError() : ERROR_SUCCESS;
-    }
-    std::u16string text = unicodeOf(data);
-    CloseClipboard();
-    return text;
-}
-
 // A window that owns the clipboard, and X clients on the other side of it.
-class ClipboardTest : public WindowTest {
+class SelectionTest : public ClipboardTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        ClipboardTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        window = topLevel();
-        ASSERT_NE(window, nullptr);
         ASSERT_TRUE(input.available());
     }
 
@@ -133,96 +74,10 @@ protected:
     }
 
     XInput input;
-    HWND window = nullptr;
     korvel::testing::TemporaryDirectory scratch{"korvel-clipboard"};
 };
 
-TEST_F(ClipboardTest, CallsThatNeedTheClipboardOpenFailWithoutIt) {
-    HGLOBAL text = ansiObject("text");
-    struct Case {
-        const char* call;
-        bool failed;
-    };
-    for (Case c : {Case{"CloseClipboard", CloseClipboard() == FALSE},
-                   Case{"EmptyClipboard", EmptyClipboard() == FALSE},
-                   Case{"SetClipboardData", SetClipboardData(CF_TEXT, text) == nullptr},
-                   Case{"GetClipboardData", GetClipboardData(CF_TEXT) == nullptr}}) {
-        EXPECT_TRUE(c.failed) << c.call;
-    }
-    SetLastError(0);
-    EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
-    SetLastError(0);
-    EXPECT_FALSE(EmptyClipboard());
-    EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
-    GlobalFree(text);
-}
-
-TEST_F(ClipboardTest, OneThreadHoldsTheClipboardOpenAtATime) {
-    ASSERT_TRUE(OpenClipboard(window));
-    EXPECT_TRUE(OpenClipboard(window));
-    std::thread([] {
-        SetLastError(0);
-        EXPECT_FALSE(OpenClipboard(nullptr));
-        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-        EXPECT_FALSE(CloseClipboard());
-        EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
-    }).join();
-    ASSERT_TRUE(CloseClipboard());
-    // A thread that ends with the clipboard open leaves it closed.
-    std::thread([] { EXPECT_TRUE(OpenClipboard(nullptr)); }).join();
-    EXPECT_TRUE(OpenClipboard(nullptr));
-    EXPECT_TRUE(CloseClipboard());
-    EXPECT_FALSE(OpenClipboard(reinterpret_cast<HWND>(0x1234)));
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
-}
-
-TEST_F(ClipboardTest, TheWindowThatEmptiesItOwnsItAndOnlyItFillsIt) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    ASSERT_TRUE(EmptyClipboard());
-    HGLOBAL text = ansiObject("text");
-    SetLastError(0);
-    EXPECT_EQ(SetClipboardData(CF_TEXT, text), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-    ASSERT_TRUE(CloseClipboard());
-    EXPECT_EQ(GetClipboardOwner(), nullptr);
-
-    ASSERT_TRUE(OpenClipboard(window));
-    ASSERT_TRUE(EmptyClipboard());
-    EXPECT_EQ(GetClipboardOwner(), window);
-    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-    EXPECT_EQ(SetClipboardData(CF_TEXT, nullptr), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-    EXPECT_EQ(SetClipboardData(2, text), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
-    EXPECT_EQ(SetClipboardData(CF_TEXT, text), text);
-    EXPECT_EQ(GetClipboardData(CF_TEXT), text);
-    EXPECT_EQ(GetClipboardData(2), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_FOUND);
-    ASSERT_TRUE(CloseClipboard());
-    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
-    EXPECT_FALSE(IsClipboardFormatAvailable(2));
-
-    HWND other = topLevel();
-    ASSERT_TRUE(OpenClipboard(other));
-    ASSERT_TRUE(EmptyClipboard());
-    ASSERT_TRUE(CloseClipboard());
-    EXPECT_EQ(GetClipboardOwner(), other);
-    EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-}
-
-TEST_F(ClipboardTest, EachTextFormatIsMadeFromTheOther) {
-    copy(window, u"Gr\u00FC\u00DFe \u20AC 1\r\n2");
-    ASSERT_TRUE(OpenClipboard(window));
-    EXPECT_EQ(ansiOf(GetClipboardData(CF_TEXT)), "Gr\xFC\xDF"
-                                                 "e ? 1\r\n2");
-    ASSERT_TRUE(EmptyClipboard());
-    ASSERT_NE(SetClipboardData(CF_TEXT, ansiObject("caf\xE9")), nullptr);
-    EXPECT_EQ(unicodeOf(GetClipboardData(CF_UNICODETEXT)), u"caf\u00E9");
-    ASSERT_TRUE(CloseClipboard());
-}
-
-TEST_F(ClipboardTest, AnotherProgramPastesWhatTheWindowCopied) {
+TEST_F(SelectionTest, AnotherProgramPastesWhatTheWindowCopied) {
     requireProgram("xclip");
     copy(window, u"copied from Korvel \u2713\r\nsecond line");
     EXPECT_EQ(run("xclip -o -selection clipboard"), "copied from Korvel \u2713\nsecond line");
@@ -231,7 +86,7 @@ TEST_F(ClipboardTest, AnotherProgramPastesWhatTheWindowCopied) {
               std::string::npos);
 }
 
-TEST_F(ClipboardTest, TheWindowPastesWhatAnotherProgramCopied) {
+TEST_F(SelectionTest, TheWindowPastesWhatAnotherProgramCopied) {
     requireProgram("xclip");
     auto owner = serve("xclip -i -quiet -selection clipboard " + fileOf("from xclip \u00E9\nend"),
                        "CLIPBOARD");
@@ -243,7 +98,7 @@ TEST_F(ClipboardTest, TheWindowPastesWhatAnotherProgramCopied) {
     ASSERT_TRUE(CloseClipboard());
 }
 
-TEST_F(ClipboardTest, CopyingAgainTakesTheClipboardBackFromAnotherProgram) {
+TEST_F(SelectionTest, CopyingAgainTakesTheClipboardBackFromAnotherProgram) {
     requireProgram("xclip");
     copy(window, u"one");
     // The notice of the loss is read only after the window has copied again.
@@ -256,14 +111,14 @@ TEST_F(ClipboardTest, CopyingAgainTakesTheClipboardBackFromAnotherProgram) {
     EXPECT_EQ(paste(), u"three");
 }
 
-TEST_F(ClipboardTest, PastedTextIsCleanedOfInvalidBytesAndNuls) {
+TEST_F(SelectionTest, PastedTextIsCleanedOfInvalidBytesAndNuls) {
     requireProgram("xclip");
     std::string bytes = std::string("ok\xFF\xC3") + '\0' + "end\xE2\x82";
     auto owner = serve("xclip -i -quiet -selection clipboard " + fileOf(bytes), "CLIPBOARD");
     EXPECT_EQ(paste(), u"ok\uFFFD\uFFFDend\uFFFD");
 }
 
-TEST_F(ClipboardTest, AMebibyteGoesBothWaysInPieces) {
+TEST_F(SelectionTest, AMebibyteGoesBothWaysInPieces) {
     requireProgram("xsel");
     requireProgram("xclip");
     std::u16string large;
@@ -284,7 +139,7 @@ TEST_F(ClipboardTest, AMebibyteGoesBothWaysInPieces) {
     EXPECT_EQ(pasted.find(u'Q'), 12345u);
 }
 
-TEST_F(ClipboardTest, ATransferInPiecesEndsWhenTheOwnerSaysSo) {
+TEST_F(SelectionTest, ATransferInPiecesEndsWhenTheOwnerSaysSo) {
     auto owner =
         serve(std::string(KORVEL_SELECTION_OWNER) + " pieces CLIPBOARD 1048576", "CLIPBOARD");
     DWORD error = 0;
@@ -294,7 +149,7 @@ TEST_F(ClipboardTest, ATransferInPiecesEndsWhenTheOwnerSaysSo) {
     EXPECT_EQ(pasted.find_first_not_of(u'x'), std::u16string::npos);
 }
 
-TEST_F(ClipboardTest, AnOwnerThatNeverAnswersTimesOut) {
+TEST_F(SelectionTest, AnOwnerThatNeverAnswersTimesOut) {
     auto owner = serve(std::string(KORVEL_SELECTION_OWNER) + " silent CLIPBOARD", "CLIPBOARD");
     DWORD error = 0;
     EXPECT_EQ(paste(&error), u"(null)");
@@ -305,14 +160,14 @@ TEST_F(ClipboardTest, AnOwnerThatNeverAnswersTimesOut) {
     EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
 }
 
-TEST_F(ClipboardTest, AnEndlessTransferStopsAtTheLimit) {
+TEST_F(SelectionTest, AnEndlessTransferStopsAtTheLimit) {
     auto owner = serve(std::string(KORVEL_SELECTION_OWNER) + " endless CLIPBOARD", "CLIPBOARD");
     DWORD error = 0;
     EXPECT_EQ(paste(&error), u"(null)");
     EXPECT_EQ(error, ERROR_NOT_ENOUGH_MEMORY);
 }
 
-TEST_F(ClipboardTest, ThePrimarySelectionGoesBothWays) {
+TEST_F(SelectionTest, ThePrimarySelectionGoesBothWays) {
     requireProgram("xsel");
     ASSERT_TRUE(setPrimarySelection(window, "selected \u00E9"));
     EXPECT_EQ(run("xsel -o -p"), "selected \u00E9");
@@ -333,7 +188,7 @@ TEST_F(ClipboardTest, ThePrimarySelectionGoesBothWays) {
     EXPECT_EQ(text, "from xsel\uFFFD");
 }
 
-TEST_F(ClipboardTest, TheSelectionGoesWithItsOwnerWindow) {
+TEST_F(SelectionTest, TheSelectionGoesWithItsOwnerWindow) {
     copy(window, u"short-lived");
     ASSERT_TRUE(setPrimarySelection(window, "selected"));
     ASSERT_TRUE(DestroyWindow(window));

@@ -3,17 +3,14 @@
 // A shown top-level window with a child window that has its own device context, for the
 // GDI and WGL tests. A surface belongs to the thread that makes it, as its windows do.
 
-// gtest comes before Xlib, whose macros (None, Bool) clash with its names.
-#include <gtest/gtest.h>
-
 #include "TestEnvironment.h"
+
+#include "platform/testing/XInput.h"
 #include "platform/windows.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -38,7 +35,6 @@ public:
         }
         ShowWindow(top, SW_SHOW);
         hdc = GetDC(child);
-        reader = XOpenDisplay(nullptr);
         pumpMessages();
     }
 
@@ -46,18 +42,15 @@ public:
         if (top != nullptr) {
             DestroyWindow(top);
         }
-        if (reader != nullptr) {
-            XCloseDisplay(reader);
-        }
     }
 
     GdiSurface(const GdiSurface&) = delete;
     GdiSurface& operator=(const GdiSurface&) = delete;
 
-    bool ready() const { return hdc != nullptr && reader != nullptr; }
+    bool ready() const { return hdc != nullptr && reader.available(); }
 
-    // The colour of a pixel of the child window as the X server shows it, as red, green,
-    // blue. The drawing reaches the server through the window's own connection, so this
+    // The colour of a pixel of the child window as the display shows it, as red, green,
+    // blue. The drawing reaches the X server through the window's own connection, so this
     // waits a while for `expected` (each channel within one step) before it reports.
     std::array<int, 3> pixel(int x, int y, std::array<int, 3> expected) {
         std::array<int, 3> seen = pixel(x, y);
@@ -67,9 +60,6 @@ public:
         }
         return seen;
     }
-
-    // A connection of the test's own to the X server.
-    Display* server() const { return reader; }
 
     HWND top = nullptr;
     HWND child = nullptr;
@@ -89,20 +79,7 @@ private:
 
     std::array<int, 3> pixel(int x, int y) {
         pumpMessages();
-        POINT point{x, y};
-        ClientToScreen(child, &point);
-        XImage* image = XGetImage(reader, DefaultRootWindow(reader), point.x, point.y, 1, 1,
-                                  AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            ADD_FAILURE() << "XGetImage failed";
-            return {-1, -1, -1};
-        }
-        unsigned long value = XGetPixel(image, 0, 0);
-        std::array<int, 3> rgb = {channel(value, image->red_mask),
-                                  channel(value, image->green_mask),
-                                  channel(value, image->blue_mask)};
-        XDestroyImage(image);
-        return rgb;
+        return reader.pixel(child, x, y);
     }
 
     static void registerClass() {
@@ -119,18 +96,14 @@ private:
 
     // Lets the windows be mapped and painted before anything is read back.
     void pumpMessages() {
-        XSync(reader, False);
+        reader.sync();
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             DispatchMessageA(&msg);
         }
     }
 
-    static int channel(unsigned long value, unsigned long mask) {
-        return mask == 0 ? 0 : static_cast<int>((value & mask) >> std::countr_zero(mask));
-    }
-
-    Display* reader = nullptr;
+    XInput reader;
 };
 
 // A test with a fresh surface, whose thread holds no GL context afterwards.
@@ -142,7 +115,7 @@ protected:
             return;
         }
         surface = std::make_unique<GdiSurface>();
-        ASSERT_TRUE(surface->ready()) << "cannot make a window on the X display";
+        ASSERT_TRUE(surface->ready()) << "cannot make a window on the display";
         hdc = surface->hdc;
     }
 
