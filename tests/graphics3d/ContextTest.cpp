@@ -179,10 +179,10 @@ TEST_F(ContextTest, EntryPointsSitUnderTheirOwnNames) {
         EXPECT_EQ(entry.member, expected) << entry.name;
     }
     // The pixel-buffer functions of WGL are the driver's; the platform layer offers none.
-    EXPECT_EQ(reinterpret_cast<PROC>(extensions.wglCreatePbufferARB),
-              wglGetProcAddress("wglCreatePbufferARB"));
-    EXPECT_EQ(reinterpret_cast<PROC>(extensions.wglSetPbufferAttribARB),
-              wglGetProcAddress("wglSetPbufferAttribARB"));
+    EXPECT_EQ(reinterpret_cast<const void*>(extensions.wglCreatePbufferARB),
+              reinterpret_cast<const void*>(wglGetProcAddress("wglCreatePbufferARB")));
+    EXPECT_EQ(reinterpret_cast<const void*>(extensions.wglSetPbufferAttribARB),
+              reinterpret_cast<const void*>(wglGetProcAddress("wglSetPbufferAttribARB")));
     if (!korvel::testing::onWindows) {
         EXPECT_EQ(extensions.wglCreatePbufferARB, nullptr);
         EXPECT_EQ(extensions.wglSetPbufferAttribARB, nullptr);

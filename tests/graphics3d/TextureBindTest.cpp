@@ -30,8 +30,8 @@ GLint integer(GLenum name) {
 
 // The core entry point, past the GL 1.1 that Windows' GL library exports.
 void activeTexture(GLenum unit) {
-    static auto core =
-        reinterpret_cast<PFNGLACTIVETEXTUREPROC>(wglGetProcAddress("glActiveTexture"));
+    static auto core = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(
+        reinterpret_cast<void (*)()>(wglGetProcAddress("glActiveTexture")));
     core(unit);
 }
 
