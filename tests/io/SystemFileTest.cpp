@@ -38,16 +38,31 @@ TEST_F(SystemFileTest, OpeningAMissingFileThrowsFileNotFound) {
     EXPECT_FALSE(std::filesystem::exists(path)) << "open must never create a file";
 }
 
-TEST_F(SystemFileTest, ASecondOpenIsASharingViolation) {
+TEST_F(SystemFileTest, ReadersShareAFileAndAWriterHasItAlone) {
+    constexpr std::int32_t Read = SystemFile::Read, Write = SystemFile::Write;
+    struct Case {
+        std::int32_t first, second;
+        bool coexist;
+    };
+    const Case cases[] = {
+        {Read, Read, true},           {Read, Write, false},  {Read, Read | Write, false},
+        {Write, Read, false},         {Write, Write, false}, {Read | Write, Read, false},
+        {Read | Write, Write, false},
+    };
     std::string path = makeFile("shared.bin", 10);
-    Opened first(SystemFile::open(path.c_str(), SystemFile::Read));
-    try {
-        SystemFile::open(path.c_str(), SystemFile::Read);
-        FAIL() << "opened an exclusively open file twice";
-    } catch (const IOException& e) {
-        EXPECT_STREQ(e.getClassName().c_str(), "Object:Exception:IOException");
-        EXPECT_STREQ(e.toString().c_str(), "The process cannot access the file because it is "
-                                           "being used by another process.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first " << c.first << ", second " << c.second);
+        Opened first(SystemFile::open(path.c_str(), c.first));
+        try {
+            Opened second(SystemFile::open(path.c_str(), c.second));
+            EXPECT_TRUE(c.coexist) << "opened a file twice while one open has it alone";
+            EXPECT_EQ(second->getSize(), 10);
+        } catch (const IOException& e) {
+            EXPECT_FALSE(c.coexist) << "readers could not share the file";
+            EXPECT_STREQ(e.getClassName().c_str(), "Object:Exception:IOException");
+            EXPECT_STREQ(e.toString().c_str(), "The process cannot access the file because it "
+                                               "is being used by another process.");
+        }
     }
 }
 

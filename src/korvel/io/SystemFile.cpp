@@ -27,8 +27,11 @@ SystemFile* SystemFile::open(const char* path, std::int32_t mode) {
     if ((mode & Write) != 0) {
         access |= GENERIC_WRITE;
     }
+    // Readers share with readers, so that two programs can load the same installed font at
+    // once; a writer still has the file to itself.
+    const DWORD share = access == GENERIC_READ ? FILE_SHARE_READ : 0;
     HANDLE handle =
-        CreateFileA(path, access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileA(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         raiseError();
     }

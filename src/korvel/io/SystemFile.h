@@ -6,8 +6,9 @@
 
 namespace korvel::io {
 
-/// A file of the file system, opened exclusively: no other open of the same file can
-/// coexist with it. Positions and sizes are 32-bit. Releasing the last reference closes it.
+/// A file of the file system. Opens for reading alone share the file with each other; an open
+/// for writing is exclusive: no other open of the same file can coexist with it. Positions and
+/// sizes are 32-bit. Releasing the last reference closes it.
 class SystemFile : public File {
 public:
     /// Mode bits of open().
