@@ -1,6 +1,13 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Run by ctest without the test command's servers, the display tests take turns on $DISPLAY:
+# this build's own resource specification offers it as the one "display", named "default".
+set(CTEST_RESOURCE_SPEC_FILE ${PROJECT_BINARY_DIR}/one-display.json)
+file(WRITE ${CTEST_RESOURCE_SPEC_FILE}
+    [[{"version": {"major": 1, "minor": 0}, "local": [{"display": [{"id": "default"}]}]}
+]])
+
 # Every suite's main: GoogleTest's, on the display CTest gave the test. It also makes the
 # precompiled GoogleTest headers that every suite uses, so it is compiled as their programs
 # are: position-independent for an executable, not for a library.

@@ -72,8 +72,8 @@ inline std::filesystem::path sharedDir() {
 
 // The test command runs one X server per test job and offers each to CTest as a "display"
 // resource whose id is its display number; a test given one ("id:<number>,slots:1") points
-// DISPLAY at it, for itself and the programs it starts. Without one DISPLAY stays as it is.
-// False when CTest's value cannot be read.
+// DISPLAY at it, for itself and the programs it starts. Without one, or given the build's own
+// "default", DISPLAY stays as it is. False when CTest's value cannot be read.
 inline bool useAllottedDisplay() {
     const char* allotted = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
     if (allotted == nullptr) {
@@ -86,7 +86,10 @@ inline bool useAllottedDisplay() {
         end == prefix.size()) {
         return false;
     }
-    setEnvironment("DISPLAY", (":" + slot.substr(prefix.size(), end - prefix.size())).c_str());
+    const std::string id = slot.substr(prefix.size(), end - prefix.size());
+    if (id != "default") {
+        setEnvironment("DISPLAY", (":" + id).c_str());
+    }
     return true;
 }
 
