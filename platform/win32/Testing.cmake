@@ -56,12 +56,19 @@ asm(".text\n"
         ${CMAKE_CURRENT_LIST_DIR}/../testing/recorder/Recording.cpp ${forwards})
     target_include_directories(korvel_gl_recorder PUBLIC ${CMAKE_CURRENT_LIST_DIR}/../testing/include
         PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../testing/recorder ${platform_include})
-    # GlRecording's members are exported beside the entry points; the runtime libraries are not.
-    target_link_options(korvel_gl_recorder PRIVATE -Wl,--export-all-symbols)
+    # GlRecording's members are exported beside the entry points; the runtime libraries are not,
+    # or a program linked with the proxy would take them from it.
+    target_compile_definitions(korvel_gl_recorder PRIVATE KORVEL_GL_RECORDER_BUILD)
     # Beside the test programs that load it in the system's place.
     set_target_properties(korvel_gl_recorder PROPERTIES OUTPUT_NAME opengl32 PREFIX ""
         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     korvel_warnings(korvel_gl_recorder)
+    list(JOIN entries "\n" entry_lines)
+    set(entry_file ${CMAKE_CURRENT_BINARY_DIR}/OpenGLEntryPoints.txt)
+    file(CONFIGURE OUTPUT ${entry_file} CONTENT "${entry_lines}\n")
+    add_test(NAME recorder.ExportsTheEntryPointsAndGlRecordingOnly
+        COMMAND ${CMAKE_COMMAND} -DNM=${KORVEL_NM} -DIMPORTS=$<TARGET_LINKER_FILE:korvel_gl_recorder>
+            -DENTRIES=${entry_file} -P ${CMAKE_CURRENT_LIST_DIR}/tests/CheckRecorderExports.cmake)
 
     korvel_test_suite(platform_kernel ${CMAKE_CURRENT_LIST_DIR}/../tests/kernel THREADS
         EXCLUDE "/Posix[^/]*$" LIBS korvel_platform_kernel)

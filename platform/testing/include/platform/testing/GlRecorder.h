@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+// On Windows the proxy exports GlRecording beside the GL entry points, and nothing of the
+// runtime it links.
+#if defined(_WIN32) && defined(KORVEL_GL_RECORDER_BUILD)
+#define KORVEL_GL_RECORDER_API __declspec(dllexport)
+#else
+#define KORVEL_GL_RECORDER_API
+#endif
+
 namespace korvel::platform::testing {
 
 // The entry point through which a swap of buffers passes.
@@ -30,7 +38,7 @@ struct GlCall {
 
 // Records, while it exists, every call of the recorded entry points on any thread. One
 // recording exists at a time.
-class GlRecording {
+class KORVEL_GL_RECORDER_API GlRecording {
 public:
     GlRecording();
     ~GlRecording();
