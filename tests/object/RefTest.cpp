@@ -55,7 +55,13 @@ TEST(Ref, ObjectLivesUntilItsLastHolderGoes) {
          0},
         {"copy assignment", [](Ref<Counted>& a, Ref<Counted>& b) { b = a; }, 0},
         {"move", [](Ref<Counted>& a, Ref<Counted>& b) { b = std::move(a); }, 0},
-        {"self assignment", [](Ref<Counted>& a, Ref<Counted>&) { a = a; }, 1},
+        // Through a second name, so that the compiler does not take it for a slip.
+        {"self assignment",
+         [](Ref<Counted>& a, Ref<Counted>&) {
+             const Ref<Counted>& same = a;
+             a = same;
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
