@@ -48,7 +48,8 @@ meson_build() {
     fi
 }
 
-stamp="$deps/.built-with-$(sha1sum "$toolchain" "$root/cmake/MesonCrossFile.cmake" "$0" |
+# The prefix is built again only when the files that say how change, wherever the checkout lies.
+stamp="$deps/.built-with-$(cat "$toolchain" "$root/cmake/MesonCrossFile.cmake" "$0" |
     sha1sum | cut -c1-12)"
 if [ ! -e "$stamp" ]; then
     echo "korvel: building libpng, FreeType, expat, fontconfig, FriBidi, HarfBuzz and GoogleTest for Windows" >&2
