@@ -8,6 +8,14 @@
 # KORVEL_JOBS caps the parallel compile and test jobs (default: the number of cores).
 set -euo pipefail
 
+# Wine maps its shared user data at a fixed address, which the kernel's randomised layout now
+# and then has already given away; that program ends at once, and with WINEDEBUG=-all silently
+# ("failed to map the shared user data"). So everything here runs without that randomisation.
+no_randomize=0x0040000
+if (((0x$(cat /proc/self/personality) & no_randomize) == 0)); then
+    exec setarch "$(uname -m)" --addr-no-randomize bash "${BASH_SOURCE[0]}" "$@"
+fi
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 [ "${1:-}" = "--" ] && shift
 
@@ -92,12 +100,16 @@ source "$root/scripts/xvfb.sh"
 korvel_start_xvfb
 
 # A Wine prefix of our own, with no crash dialog and no Mono or Gecko installer prompt. A
-# server that an interrupted run left on it would refuse to let a new one start.
+# server that an interrupted run left on it would refuse to let a new one start, silently.
 export WINEPREFIX=$build/wine-prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;opengl32=n,b"
 mkdir -p "$WINEPREFIX"
 wineserver --kill 2>/dev/null || true
-wineserver --persistent
+if ! wineserver --persistent; then
+    echo "korvel: a Wine server for $WINEPREFIX is still running: a Wine program still uses" \
+        "that prefix (another run of this script?); end it, or 'WINEPREFIX=$WINEPREFIX wineserver --kill'" >&2
+    exit 1
+fi
 trap 'wineserver --kill 2>/dev/null || true; kill "$KORVEL_XVFB_PID" 2>/dev/null || true' EXIT
 
 # Wine's first program starts services, and its first program with windows starts the desktop
