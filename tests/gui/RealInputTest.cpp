@@ -40,18 +40,43 @@ protected:
         // The pointer rests on the window outside the view, which gives it the keyboard too.
         input.moveTo(hwnd, 200, 150);
         ASSERT_TRUE(waitForCall(window, "moved"));
-        window.onLoop([&] { window.calls.clear(); });
+        // The last move that SetUp waited for, which Windows may send again.
+        window.onLoop([&] {
+            resting = window.calls.back();
+            window.calls.clear();
+        });
+    }
+
+    // The calls of `log` (of `operation`, when given) that a test judges. Windows may send a
+    // move again where the pointer already is, and Wine does after its own moves, at times once
+    // the test's next step has begun; there a move like the one before it in `log` (or, for the
+    // first, like `before`) is left out. Elsewhere every call counts.
+    static std::vector<Call> judged(const CallLog& log, const std::string& operation = {},
+                                    const Call* before = nullptr) {
+        const Call* previous = before;
+        std::vector<Call> kept;
+        for (const Call& call : log.calls) {
+            bool repeat = korvel::testing::onWindows && previous != nullptr &&
+                          call.operation == "moved" && previous->operation == "moved" &&
+                          call.point.x == previous->point.x && call.point.y == previous->point.y &&
+                          call.word == previous->word;
+            if (!repeat && (operation.empty() || call.operation == operation)) {
+                kept.push_back(call);
+            }
+            previous = &call;
+        }
+        return kept;
     }
 
     // Waits on the loop thread until `log` holds `count` calls of `operation`.
     bool waitForCall(const CallLog& log, const std::string& operation, std::size_t count = 1) {
         input.sync();
-        return window.waitFor([&] { return log.callsOf(operation).size() >= count; });
+        return window.waitFor([&] { return judged(log, operation).size() >= count; });
     }
 
     std::vector<Call> callsOnLoop(const CallLog& log, const std::string& operation) {
         std::vector<Call> calls;
-        window.onLoop([&] { calls = log.callsOf(operation); });
+        window.onLoop([&] { calls = judged(log, operation); });
         return calls;
     }
 
@@ -67,6 +92,7 @@ protected:
     }
 
     platform::testing::XInput input;
+    Call resting;
 };
 
 TEST_F(GuiRealInputTest, ViewsSeeThePointerEnterMoveAndLeave) {
@@ -80,15 +106,21 @@ TEST_F(GuiRealInputTest, ViewsSeeThePointerEnterMoveAndLeave) {
     ASSERT_TRUE(waitForCall(*view, "moved", 3));
 
     window.onLoop([&] {
-        EXPECT_EQ(view->operations(), (std::vector<std::string>{"entered", "moved", "moved", "left",
-                                                                "entered", "moved"}));
-        const Call& entered = view->calls[0];
+        std::vector<Call> calls = judged(*view);
+        std::vector<std::string> operations;
+        for (const Call& call : calls) {
+            operations.push_back(call.operation);
+        }
+        EXPECT_EQ(operations, (std::vector<std::string>{"entered", "moved", "moved", "left",
+                                                        "entered", "moved"}));
+        ASSERT_EQ(calls.size(), 6u);
+        const Call& entered = calls[0];
         EXPECT_EQ(entered.point.x, 30.0f) << "in the view's own coordinates";
         EXPECT_EQ(entered.point.y, 30.0f);
         EXPECT_EQ(entered.word, 0x70000u) << "every button up";
-        EXPECT_EQ(view->calls[2].point.x, 40.0f);
+        EXPECT_EQ(calls[2].point.x, 40.0f);
         EXPECT_TRUE(view->isMouseInside());
-        EXPECT_FALSE(window.callsOf("moved").empty()) << "the window sees moves outside views";
+        EXPECT_FALSE(judged(window, "moved").empty()) << "the window sees moves outside views";
     });
 }
 
@@ -104,12 +136,12 @@ TEST_F(GuiRealInputTest, AViewWithTheCaptureFollowsADragOutOfTheWindow) {
     input.release(1);
     ASSERT_TRUE(waitForCall(*view, "button", 2));
     window.onLoop([&] {
-        const Call outside = view->callsOf("moved")[1];
+        const Call outside = judged(*view, "moved")[1];
         EXPECT_EQ(outside.point.x, 400.0f) << "in the view's coordinates, past the window";
         EXPECT_EQ(outside.point.y, 300.0f);
         EXPECT_EQ(outside.word & 0x1000u, 0x1000u);
         EXPECT_EQ(view->callsOf("button")[1].word, 0x10000u);
-        EXPECT_TRUE(window.callsOf("moved").empty());
+        EXPECT_TRUE(judged(window, "moved", &resting).empty()) << "nor where SetUp left it";
         ReleaseCapture();
     });
 }
@@ -197,6 +229,9 @@ TEST_F(GuiRealInputTest, CharactersCarryTheModifierKeys) {
 TEST_F(GuiRealInputTest, TheFocusViewTakesTheKeysAndRepeatsAreIgnored) {
     window.onLoop([&] { window.setFocus(view); });
     input.keyDown(KeyA);
+    // Held, as a user's key is before it repeats: Wine marks a press as a repeat only once the
+    // window's thread has taken the first.
+    ASSERT_TRUE(waitForCall(*view, "keyDown"));
     input.keyDown(KeyA);
     input.keyDown(KeyA);
     input.keyUp(KeyA);
