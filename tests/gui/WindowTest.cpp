@@ -351,8 +351,10 @@ TEST_F(GuiWindowTest, TrackingSizesStayAsProposedWithoutAWindowObject) {
 }
 
 // The owner's thread may place and remove views while the window is open; their native
-// windows are still made and destroyed by the loop thread.
+// windows are still made and destroyed by the loop thread. The view lies in the client area,
+// since Windows paints no part of a child outside it.
 TEST_F(GuiWindowTest, ViewsPlacedInAnOpenWindowByItsOwnerLiveOnTheLoopThread) {
+    window.setSize({320.0f, 240.0f});
     ASSERT_TRUE(window.show());
     RecordingView* late = place({5.0f, 5.0f, 40.0f, 30.0f});
     HWND lateHwnd = late->getHwnd();
