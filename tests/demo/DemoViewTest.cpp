@@ -159,9 +159,13 @@ constexpr unsigned long KeySpace = 0x20;
 TEST_F(DemoViewTest, TheKeyboardMovesAVisibleFocusRingThroughTheButtons) {
     ASSERT_TRUE(input.available());
     HWND top = nullptr;
+    // The pixels are read through the view's own window, which fills the client area: Wine
+    // keeps the OpenGL of child windows off the screen, where the top-level window reads black.
+    HWND drawn = nullptr;
     std::vector<const gui3d::Button*> buttons;
     window.onLoop([&] {
         top = window.getHwnd();
+        drawn = view->getHwnd();
         for (const gui3d::View* shown : view->getRoot()->getViews()) {
             if (auto* button = dynamic_cast<const gui3d::Button*>(shown)) {
                 buttons.push_back(button);
@@ -183,7 +187,7 @@ TEST_F(DemoViewTest, TheKeyboardMovesAVisibleFocusRingThroughTheButtons) {
         std::array<int, 3> counts{};
         for (int b = 0; b < 3; ++b) {
             for (int x = 10; x <= 180; x += 1) {
-                counts[b] += input.pixel(top, x, 10 + 50 * b + 20) == ring ? 1 : 0;
+                counts[b] += input.pixel(drawn, x, 10 + 50 * b + 20) == ring ? 1 : 0;
             }
         }
         return counts;
@@ -219,7 +223,7 @@ TEST_F(DemoViewTest, TheKeyboardMovesAVisibleFocusRingThroughTheButtons) {
     input.sync();
     ASSERT_TRUE(window.waitFor([&] { return buttons[2]->getState() == gui3d::Button::Pressed; }));
     repaint();
-    EXPECT_EQ(input.pixel(top, 30, 130), pressedFill);
+    EXPECT_EQ(input.pixel(drawn, 30, 130), pressedFill);
     input.keyUp(KeySpace);
     input.sync();
     ASSERT_TRUE(window.waitFor([&] { return buttons[2]->getState() != gui3d::Button::Pressed; }));
