@@ -22,8 +22,7 @@ korvel_warnings(korvel_test_main)
 # the X server (pointer, keyboard, focus) says DISPLAY and takes a server of its own: one slot of
 # CTest's "display" resource, which the test command offers one per server and the test
 # program's main turns into DISPLAY. Under Wine, whose one desktop every test shares, they take
-# the "display" lock instead and run one at a time. Suites whose tests open the same files
-# (opens are exclusive) take the lock named by LOCK.
+# the "display" lock instead and run one at a time.
 # Files whose names match the regular expression EXCLUDE are left out. Suites whose tests run
 # code on more than one thread say THREADS and carry the label "threads"; ThreadSanitizer,
 # which can only find races between threads, builds and runs those alone. Tests named in
@@ -31,7 +30,7 @@ korvel_warnings(korvel_test_main)
 # left out when the suite runs under Wine; with WINE_APART its tests run there only in
 # processes of their own.
 function(korvel_test_suite name dir)
-    cmake_parse_arguments(ARG "DISPLAY;THREADS;WINE_APART" "LOCK;EXCLUDE" "LIBS;WINE_SKIP" ${ARGN})
+    cmake_parse_arguments(ARG "DISPLAY;THREADS;WINE_APART" "EXCLUDE" "LIBS;WINE_SKIP" ${ARGN})
     if(KORVEL_TSAN AND NOT ARG_THREADS)
         return()
     endif()
@@ -50,12 +49,9 @@ function(korvel_test_suite name dir)
     korvel_warnings(test_${name})
     set(properties "")
     if(ARG_DISPLAY AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
-        set(ARG_LOCK display)
+        list(APPEND properties RESOURCE_LOCK display)
     elseif(ARG_DISPLAY)
         list(APPEND properties RESOURCE_GROUPS display:1)
-    endif()
-    if(ARG_LOCK)
-        list(APPEND properties RESOURCE_LOCK ${ARG_LOCK})
     endif()
     if(ARG_THREADS)
         list(APPEND properties LABELS threads)

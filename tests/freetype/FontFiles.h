@@ -38,24 +38,9 @@ using FilePointer = std::unique_ptr<io::SystemFile, Released>;
 
 using korvel::testing::TemporaryDirectory;
 
-// A copy of the demonstration's assets made once per test process. Opens are exclusive, so
-// the originals, which other processes (another build's tests, the demonstration) may have
-// open, are never opened here.
+// One of the demonstration's assets.
 inline std::filesystem::path demoFont(const std::string& file) {
-    static const TemporaryDirectory copies;
-    static const bool copied = [] {
-        const std::filesystem::path assets =
-            std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets";
-        for (const std::filesystem::directory_entry& entry :
-             std::filesystem::directory_iterator(assets)) {
-            if (entry.is_regular_file()) {
-                std::filesystem::copy_file(entry.path(), copies / entry.path().filename().string());
-            }
-        }
-        return true;
-    }();
-    static_cast<void>(copied);
-    return copies / file;
+    return std::filesystem::path(KORVEL_SOURCE_DIR) / "demo" / "assets" / file;
 }
 
 inline FontPointer load(const std::filesystem::path& path, const Descriptor& request) {

@@ -5,7 +5,6 @@
 #include "Decoding.h"
 #include "MemoryStream.h"
 #include "PngFile.h"
-#include "TemporaryDirectory.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -182,12 +181,9 @@ TEST_F(PngSuite, InterlacedImagesEqualTheirProgressiveTwins) {
 }
 
 // The way the demonstration reads its picture: a file of the file system and its stream.
-// Opens are exclusive, so the test opens a copy of its own, not the file others may hold.
 TEST_F(PngSuite, ReadsThroughASystemFile) {
-    TemporaryDirectory scratch("korvel-png");
-    const fs::path copy = scratch / "basn2c16.png";
-    fs::copy_file(path("basn2c16.png"), copy);
-    io::SystemFile* file = io::SystemFile::open(copy.string().c_str(), io::SystemFile::Read);
+    io::SystemFile* file =
+        io::SystemFile::open(path("basn2c16.png").string().c_str(), io::SystemFile::Read);
     TranslatorPNG translator;
     EXPECT_TRUE(translator.canRead(file));
     EXPECT_EQ(file->getPosition(), 0);

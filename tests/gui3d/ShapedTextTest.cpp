@@ -59,8 +59,8 @@ protected:
         }
     }
 
-    // A folder of its own holding a copy of the font file: the factory's opens are exclusive,
-    // and other programs may have the installed file open.
+    // A folder of its own holding a copy of the font file, so that the factory finds that font
+    // alone there.
     static std::filesystem::path copied(const std::filesystem::path& file) {
         static const korvel::testing::TemporaryDirectory copies;
         const std::filesystem::path folder = copies / file.stem().string();

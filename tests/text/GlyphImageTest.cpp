@@ -6,11 +6,9 @@
 #include "korvel/text/Face.h"
 
 #include "InstalledFonts.h"
-#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace korvel::text::testing {
@@ -24,14 +22,10 @@ TEST_F(GlyphImageTest, RenderedGlyphsMatchTheFontAtlas) {
     if (!face) {
         return;
     }
-    // Opens through the framework's files are exclusive, so the atlas is made from a copy.
-    korvel::testing::TemporaryDirectory directory;
-    const std::filesystem::path copy = directory / "DejaVuSans.ttf";
-    std::filesystem::copy_file(face->getPath().c_str(), copy);
     freetype::Descriptor request;
     request.size = {32.0f, 32.0f};
     auto file = Ref<io::SystemFile>::adopt(
-        io::SystemFile::open(copy.string().c_str(), io::SystemFile::Read));
+        io::SystemFile::open(face->getPath().c_str(), io::SystemFile::Read));
     auto font = Ref<freetype::Font>::adopt(freetype::FontFactory::loadFont(request, *file));
     graphics::Image& atlas = font->getAtlas();
     const std::uint8_t* pixels = atlas.lock();
