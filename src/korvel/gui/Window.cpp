@@ -248,8 +248,13 @@ bool Window::show() {
     if (!Looper::run()) {
         return false;
     }
-    runOnLoop([this] { send(application::Message::OpenWindow); });
-    return isOpen();
+    // Read on the loop thread: another thread may close the window as soon as it is open.
+    bool opened = false;
+    runOnLoop([this, &opened] {
+        send(application::Message::OpenWindow);
+        opened = isOpen();
+    });
+    return opened;
 }
 
 int Window::run() {
